@@ -5,6 +5,7 @@
 // under the sanitizers), the assistant's code runner and the custom-metric script runner: each
 // must end by itself, with its own error or value, close to its deadline.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,20 +20,27 @@ struct HostileCase
     std::string error; // a part of the error text; empty when the run gives a value
     std::string value = {}; // the returned value's text, when it matters
     // Deep enough to stop on one build, shallow enough to finish on another: either the
-    // error or a value.
+    // error or a value. With no error given, any end the script itself gives.
     bool mayFinish = false;
-    // About what the case's work takes at most on an idle developer's machine. No program here
-    // ends by its deadline: runs get runDeadlineMs(), as long as a loaded or slow machine needs,
-    // and the deadline only ends a run that would not end by itself.
+    // About what the case's work takes at most on an idle developer's machine. Runs get
+    // runDeadlineMs(), as long as a loaded or slow machine needs, and the deadline only ends a
+    // run that would not end by itself; a program expected to time out gets this deadline
+    // itself.
     int deadlineMs = 1000;
     // The heap of a run the interpreter's own test makes; the runners keep their 256 MiB.
     int heapMiB = 256;
 };
 
+inline const std::string kTimedOut = "Script execution timed out";
+
 inline int64_t runDeadlineMs(const HostileCase &c)
 {
-    return int64_t(c.deadlineMs) * 10;
+    return c.error == kTimedOut ? c.deadlineMs : int64_t(c.deadlineMs) * 10;
 }
+
+// How far past its deadline a run may go on its own thread's processor time: a run that is
+// descheduled on a loaded machine does not use it, so the bound holds under load.
+inline constexpr int64_t kPastDeadlineMs = 100;
 
 inline std::string repeated(const std::string &piece, int times)
 {
@@ -271,6 +279,269 @@ inline const std::vector<HostileCase> &hostileCases()
             "  String toString() {\n    for (var i = 0; i < 1000; i++) { m['g$i'] = i; }\n"
             "    return 'g';\n  }\n}\n",
             "final m = <dynamic, dynamic>{};\nm['a'] = G(m);\nm['b'] = 1;\nreturn m;", ""});
+
+        // Natives that take a typed value check it before they read it.
+        for (const char *item : {"1", "'s'", "null"}) {
+            c.push_back({std::string("addEntries of [") + item + "]", "",
+                std::string("final m = {};\nm.addEntries([") + item + "]);\nreturn m;",
+                "is not a subtype of type 'MapEntry<dynamic, dynamic>'"});
+        }
+
+        // Natives whose iteration calls the script's == (or another callback) that empties
+        // what they iterate: each re-checks its place, on the thread and across an await.
+        const std::string clearing
+            = "class K {\n  final List<dynamic> l;\n  K(this.l);\n  @override\n"
+              "  bool operator ==(Object o) {\n    l.clear();\n    return false;\n  }\n"
+              "  @override\n  int get hashCode => 0;\n}\n";
+        const std::string kept = "final l = <dynamic>[];\nfor (var i = 0; i < 100; i++) { "
+                                 "l.add(K(l)); }\nreturn ";
+        // As the language's own: a place past the end is the end, or the change is an error.
+        const std::string changed = "Concurrent modification during iteration";
+        for (const auto &[call, error, value] :
+            std::vector<std::array<std::string, 3>> {{"l.lastIndexOf(1)", "", "-1"},
+                {"l.indexOf(1)", "", "-1"}, {"l.contains(1)", changed, ""},
+                {"l.remove(1)", "", "false"}, {"l.lastIndexOf(K(l))", "", "-1"},
+                {"l.toSet().length", "", ""}, {"{...l}.contains(K(l))", changed, ""}}) {
+            c.push_back({"a list emptied by its elements' == in " + call, clearing,
+                kept + call + ";", error, value});
+        }
+        const std::string clearingText
+            = "class T {\n  final List<dynamic> l;\n  T(this.l);\n  @override\n"
+              "  String toString() {\n    l.clear();\n    return 't';\n  }\n}\n";
+        for (const std::string call : {"l.join(',').length", "l.toString().length", "'$l'.length",
+                 "l.map((e) => '$e').toList().length",
+                 "l.where((e) { l.clear(); return true; }).length",
+                 "l.fold<int>(0, (a, e) { l.clear(); return a + 1; })",
+                 "(l..sort((a, b) { l.clear(); return 0; })).length",
+                 "l.any((e) { l.clear(); return false; })"}) {
+            c.push_back({"a list emptied while " + call + " walks it", clearingText,
+                "final l = <dynamic>[];\nfor (var i = 0; i < 100; i++) { l.add(T(l)); }\n"
+                "return "
+                    + call + ";",
+                "Concurrent modification", "", true});
+        }
+
+        // Class hierarchy cycles are compile errors, however long.
+        const std::string cycle = "is a supertype of itself";
+        c.push_back({"two classes extending each other",
+            "class A extends B {}\nclass B extends A {}\n", "return A();", cycle});
+        c.push_back({"three classes extending in a ring, with fields",
+            "class A extends C {\n  int a = 1;\n}\nclass B extends A {\n  int b = 2;\n}\n"
+            "class C extends B {\n  int c = 3;\n}\n",
+            "return B().a;", cycle});
+        c.push_back({"a missing static member through a cycle",
+            "class A extends B {}\nclass B extends A {}\n", "dynamic t = A;\nreturn t.missing;",
+            cycle});
+        c.push_back({"two classes implementing each other",
+            "class A implements B {}\nclass B implements A {}\n", "return A() is B;", cycle});
+        c.push_back({"a cycle behind a long chain",
+            "class A extends B {}\nclass B extends C {}\nclass C extends D {}\n"
+            "class D extends B {}\n",
+            "return A();", cycle});
+
+        // `super` where there is no `this` is a compile error.
+        const std::string superParent
+            = "class P {\n  int get x => 1;\n  set x(int v) {}\n  int f() => 2;\n}\n";
+        for (const auto &[name, member] :
+            std::vector<std::pair<std::string, std::string>> {
+                {"a super getter in a static method", "static int s() => super.x;"},
+                {"a super setter in a static method", "static void s() { super.x = 2; }"},
+                {"a super call in a static method", "static int s() => super.f();"},
+                {"a super operator in a static method", "static bool s() => super == 1;"},
+                {"a super getter in a static field", "static int s = super.x;"},
+                {"a super tear-off in a static closure", "static dynamic s() => () => super.f;"}}) {
+            const bool field = member.find("static int s =") == 0;
+            c.push_back({name, superParent + "class Q extends P {\n  " + member + "\n}\n",
+                field ? "return Q.s;" : "return Q.s();", "Invalid context for 'super' invocation"});
+        }
+        c.push_back({"super in a top-level function", "int s() => super.hashCode;\n", "return s();",
+            "Invalid context for 'super' invocation"});
+
+        // Chains deeper than the native stack, built without recursion in the script.
+        c.push_back({"a call tear-off chain 200,000 deep", "",
+            "dynamic f = () => 1;\nfor (var i = 0; i < 200000; i++) { f = f.call; }\n"
+            "return f();",
+            "Stack overflow", "1", true});
+        c.push_back({"a bound method's call chain 200,000 deep hashed", "",
+            "dynamic f = [].add;\nfor (var i = 0; i < 200000; i++) { f = f.call; }\n"
+            "return {f, f}.length;",
+            "Stack overflow", "1", true});
+        c.push_back({"a bound method's call chain 200,000 deep compared", "",
+            "dynamic f = [].add;\ndynamic g = [].add;\n"
+            "for (var i = 0; i < 200000; i++) { f = f.call; g = g.call; }\nreturn f == g;",
+            "Stack overflow", "false", true});
+        c.push_back({"an instance whose call field holds itself", "class C {\n  dynamic call;\n}\n",
+            "final dynamic c = C();\nc.call = c;\nreturn c();", "Stack overflow"});
+        c.push_back({"an exception 200,000 deep printed", "",
+            "dynamic e = 0;\nfor (var i = 0; i < 200000; i++) { e = Exception(e); }\n"
+            "return '$e'.length;",
+            "Stack overflow", "", true});
+        c.push_back({"an exception 200,000 deep thrown", "",
+            "dynamic e = 0;\nfor (var i = 0; i < 200000; i++) { e = Exception(e); }\nthrow e;",
+            "Stack overflow"});
+        {
+            std::string chain;
+            for (int k = 0; k < 30000; ++k)
+                chain += "class C" + std::to_string(k) + " extends C" + std::to_string(k + 1)
+                    + " {}\n";
+            chain += "class C30000 {\n  int x = 7;\n}\n";
+            c.push_back({"30,000 classes declared deepest-first", chain, "return 1;", "", "1",
+                false, 5000});
+            c.push_back({"30,000 classes declared deepest-first, constructed", chain,
+                "return C0().x;", "Stack overflow", "7", true, 5000});
+            c.push_back({"a member 30,000 classes up read in a loop", chain,
+                "final o = C0();\nvar n = 0;\nwhile (true) { n += o.x; }\nreturn n;", kTimedOut, "",
+                false, 300});
+        }
+        {
+            // Every name in the deepest class's code means a member of the topmost one.
+            std::string chain;
+            for (int k = 0; k < 20000; ++k)
+                chain += "class C" + std::to_string(k) + " extends C" + std::to_string(k + 1)
+                    + " {}\n";
+            chain += "class C20000 {\n  int x = 1;\n}\n";
+            chain += "class D extends C0 {\n  int m() => [x" + repeated(", x", 40000)
+                + "].length;\n}\n";
+            c.push_back({"40,000 names resolved 20,000 classes up", chain, "return D() is C20000;",
+                "", "true", false, 5000});
+        }
+
+        // Compiling shares what classes inherit.
+        {
+            std::string wide;
+            for (int k = 0; k < 900; ++k) {
+                wide += "class W" + std::to_string(k)
+                    + (k ? " extends W" + std::to_string(k - 1) : std::string()) + " {\n  var ";
+                for (int f = 0; f < 100; ++f)
+                    wide += (f ? ", f" : "f") + std::to_string(k) + "_" + std::to_string(f);
+                wide += ";\n}\n";
+            }
+            c.push_back({"900 classes of 100 fields each inheriting the last", wide,
+                "return W899().f0_0 == W899().f899_99;", "", "true", false, 5000});
+        }
+
+        // Work the clock sees: each program would run far past its deadline unless every
+        // native counts what it touches. They end by the deadline itself.
+        const std::string &timedOut = kTimedOut;
+        const std::string longText = "final s = 'a' * 4000000;\nfinal t = 'a' * 4000000;\n";
+        const std::string longList = "final l = List.filled(2000000, 1);\n";
+        const std::string longMap
+            = "final m = <int, int>{};\nfor (var i = 0; i < 300000; i++) { m[i] = i; }\n";
+        const std::string selfList = "final l = <dynamic>[];\nl.add(l);\nl.add(l);\n";
+        std::string listType = "dynamic", mapType = "dynamic";
+        for (int k = 0; k < 48; ++k) {
+            listType = "List<" + listType + ">";
+            mapType = "Map<dynamic, " + mapType + ">";
+        }
+        for (const auto &[name, setup, work] : std::vector<std::array<std::string, 3>> {
+                 {"string ==", longText, "s == t"},
+                 {"identical", longText, "identical(s, t)"},
+                 {"compareTo", longText, "s.compareTo(t)"},
+                 {"startsWith", longText, "s.startsWith(t)"},
+                 {"substring", longText, "s.substring(1)"},
+                 {"trim", longText, "s.trim()"},
+                 {"hashCode of a new text", longText, "(s + 'b').hashCode"},
+                 {"a long map key", longText + "final m = {s: 1};\n", "m[t]"},
+                 {"fromCharCodes", longList, "String.fromCharCodes(l)"},
+                 {"StringBuffer.toString", longText + "final b = StringBuffer(s);\n",
+                     "b.toString()"},
+                 {"codeUnits", longText, "s.codeUnits.length"},
+                 {"print", longText, "print(s)"},
+                 {"list contains", longList, "l.contains(2)"},
+                 {"list lastIndexOf", longList, "l.lastIndexOf(2)"},
+                 {"List.filled", "", "List.filled(4000000, 0)"},
+                 {"list +", longList, "l + l"},
+                 {"reversed", longList, "l.reversed.toList()"},
+                 {"toList", longList, "l.toList()"},
+                 {"toSet", longList, "l.toSet()"},
+                 {"skip().length", longList, "l.skip(1).length"},
+                 {"asMap", "final l = List.filled(500000, 1);\n", "l.asMap()"},
+                 {"map keys.length", longMap, "m.keys.length"},
+                 {"containsValue", longMap, "m.containsValue(-1)"},
+                 {"Map.from", longMap, "Map.from(m)"},
+                 {"containsAll", longMap + "final k = m.keys.toSet();\n", "k.containsAll(k)"},
+                 {"jsonDecode", "final j = '[' + '1,' * 2000000 + '1]';\n", "jsonDecode(j)"},
+                 {"jsonDecode of a long text", "final j = '\"' + '\\\\n' * 2000000 + '\"';\n",
+                     "jsonDecode(j)"},
+                 {"int.parse of long digits", "final d = '1' * 4000000;\n", "int.tryParse(d)"},
+                 {"double.parse of long digits", "final d = '1' * 4000000;\n", "double.parse(d)"},
+                 {"is on a list holding itself", selfList, "l is " + listType},
+                 {"a typed parameter on a list holding itself",
+                     selfList + "bool g(" + listType + " x) => true;\n", "g(l as dynamic)"},
+                 {"is on a map holding itself",
+                     "final m = <dynamic, dynamic>{};\nm[1] = m;\nm[2] = m;\n", "m is " + mapType},
+             }) {
+            c.push_back({name + " in a loop", "",
+                setup + "var n = 0;\nwhile (true) {\n  final r = " + work
+                    + ";\n  n++;\n}\nreturn n;",
+                timedOut, "", false, 300});
+        }
+        c.push_back({"a big interpolation in a loop", "",
+            "final s = 'a' * 4000000;\nwhile (true) { final r = '$s$s'; }\nreturn 0;", timedOut, "",
+            false, 300});
+
+        // Hashes collide only by chance: a seeded hash per run.
+        c.push_back({"ints whose mixed hash may collide", "",
+            "final s = <int>{};\nfor (var i = 0; i < 200000; i++) { s.add(i << 32); }\n"
+            "return s.length;",
+            "", "200000", false, 5000});
+        c.push_back({"many NaNs in a set", "",
+            "final s = <double>{};\nfor (var i = 0; i < 20000; i++) { s.add(double.nan); }\n"
+            "return s.length;",
+            "", "20000", false, 5000});
+
+        // Memory the natives hold while the script's code runs counts against the heap.
+        c.push_back({"frames of 90,000 locals",
+            "int f(int n) {\n" +
+                [] {
+                    std::string body = "  var v0";
+                    for (int k = 1; k < 90000; ++k)
+                        body += ", v" + std::to_string(k);
+                    return body + ";\n";
+                }()
+                + "  return n == 0 ? 0 : f(n - 1);\n}\n",
+            "return f(400);", "Out of memory", "0", true, 5000, 16});
+
+        {
+            // Stack traces of a deep stack of long names, kept.
+            const std::string name = "f" + std::string(50000, 'a');
+            c.push_back({"traces of long names kept",
+                "dynamic " + name + "(int n) {\n  if (n == 0) throw 1;\n  return " + name
+                    + "(n - 1);\n}\n",
+                "final keep = [];\nfor (var i = 0; i < 1000; i++) {\n  try { " + name
+                    + "(500); } catch (e, s) { keep.add(s); }\n}\nreturn keep.length;",
+                "Out of memory", "", false, 5000});
+        }
+
+        // Arithmetic at the ends of the ranges: Dart's error or a clamped value, never
+        // undefined behaviour.
+        const std::string outOfRange = "DateTime is outside the valid range";
+        for (const auto &[expression, error] : std::vector<std::pair<std::string, std::string>> {
+                 {"[1, 2].skip(-9223372036854775807 - 1).length", "RangeError"},
+                 {"[1, 2].take(-1).length", "RangeError"},
+                 {"DateTime.utc(9223372036854775807, 13).year", outOfRange},
+                 {"DateTime.utc(-9223372036854775807 - 1, -9223372036854775807 - 1).year",
+                     outOfRange},
+                 {"DateTime.utc(300000).year", outOfRange},
+                 {"DateTime.parse('+299999-01-01T00:00:00Z').year", "Invalid date format"},
+                 {"DateTime.utc(275760, 9, 13).difference(DateTime.utc(-271821, 4, 20))"
+                  ".inDays < 0",
+                     ""},
+                 {"DateTime.now().add(Duration(microseconds: 9223372036854775807)).year",
+                     outOfRange},
+                 {"(Duration(microseconds: 9223372036854775807) + Duration(microseconds: 1))"
+                  ".isNegative",
+                     ""},
+                 {"Duration(days: 9223372036854775807).inDays is int", ""},
+                 {"int.parse('11', radix: 'x' as dynamic)", "is not a subtype of type 'int'"},
+                 {"int.parse('11', radix: 37)", "RangeError"},
+                 {"int.parse('11', radix: 1)", "RangeError"},
+             }) {
+            c.push_back({"at the end of the range: " + expression, "", "return " + expression + ";",
+                error, error.empty() ? "true" : ""});
+        }
+        c.push_back({"a timer 200,000 days away", "",
+            "return Future.delayed(Duration(days: 200000), () => 1);", kTimedOut, "", false, 300});
         return c;
     }();
     return cases;

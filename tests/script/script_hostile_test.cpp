@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace velmora::script;
 using velmora::script::testing::HostileCase;
 using velmora::script::testing::hostileCases;
+using velmora::script::testing::kPastDeadlineMs;
 using velmora::script::testing::runDeadlineMs;
 
 namespace {
@@ -33,10 +38,43 @@ std::string hostText(const HostValue &v)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMeasured = false; // the sanitizer keeps freed memory for itself
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMeasured = false;
+#else
+constexpr bool kResidentMeasured = true;
+#endif
+#else
+constexpr bool kResidentMeasured = true;
+#endif
+
+constexpr int64_t kMarginBytes = int64_t(64) << 20;
+
+int64_t threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4096;
+}
+
 struct Outcome
 {
     RunResult result;
+    std::string compileError; // when the program does not compile
     int64_t ms = 0;
+    int64_t compileCpuMs = 0;
+    int64_t cpuMs = 0; // the run's own thread's processor time
+    int64_t grownBytes = 0; // the highest resident size while it ran, above the one before
 };
 
 Outcome run(const HostileCase &c, bool async)
@@ -45,33 +83,62 @@ Outcome run(const HostileCase &c, bool async)
         ? "Future<dynamic> main() async {\nawait null;\n" + c.body + "\n}\n"
         : "dynamic main() {\n" + c.body + "\n}\n";
     const std::string text = c.declarations + entry;
+    Outcome out;
+    const int64_t before = kResidentMeasured ? residentBytes() : 0;
+    std::atomic<bool> done {false};
+    std::atomic<int64_t> peak {before};
+    std::thread sampler;
+    if (kResidentMeasured) {
+        sampler = std::thread([&] {
+            while (!done) {
+                peak = std::max(peak.load(), residentBytes());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    const int64_t compileStarted = threadCpuMs();
     const CompileResult compiled
         = compileScript({SourceSegment {text, "main.dart", 1}}, {"logger.log"});
-    Outcome out;
-    if (!compiled.script) {
-        ADD_FAILURE() << "does not compile: " << compiled.error->text() << "\n" << text;
-        return out;
+    out.compileCpuMs = threadCpuMs() - compileStarted;
+    if (compiled.script) {
+        RunOptions options;
+        options.limits.timeoutMs = runDeadlineMs(c);
+        options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
+        options.print = [](const std::string &) {};
+        options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
+        const auto started = std::chrono::steady_clock::now();
+        const int64_t cpuStarted = threadCpuMs();
+        out.result = runScript(*compiled.script, "main", {}, options);
+        out.cpuMs = threadCpuMs() - cpuStarted;
+        out.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+                     .count();
+    } else {
+        out.compileError = compiled.error->text();
     }
-    RunOptions options;
-    options.limits.timeoutMs = runDeadlineMs(c);
-    options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
-    options.print = [](const std::string &) {};
-    options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
-    const auto started = std::chrono::steady_clock::now();
-    out.result = runScript(*compiled.script, "main", {}, options);
-    out.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - started)
-                 .count();
+    if (kResidentMeasured) {
+        done = true;
+        sampler.join();
+        out.grownBytes = std::max(peak.load(), residentBytes()) - before;
+    }
     return out;
 }
 
 void expectOutcome(const HostileCase &c, const Outcome &o)
 {
+    // Compiling is linear in the text, whatever it declares.
+    EXPECT_LE(o.compileCpuMs, runDeadlineMs(c));
+    if (!o.compileError.empty()) {
+        // A program that does not compile ends as its compile error.
+        EXPECT_TRUE(!c.error.empty() && o.compileError.find(c.error) != std::string::npos)
+            << "does not compile: " << o.compileError;
+        return;
+    }
     const RunResult &r = o.result;
     const bool errorSeen = !c.error.empty() && r.status != RunStatus::Ok
         && r.error.find(c.error) != std::string::npos;
     if (c.mayFinish) {
-        EXPECT_TRUE(errorSeen || r.status == RunStatus::Ok) << r.error;
+        EXPECT_TRUE(c.error.empty() || errorSeen || r.status == RunStatus::Ok) << r.error;
     } else if (c.error.empty()) {
         EXPECT_EQ(r.status, RunStatus::Ok) << r.error;
         if (!c.value.empty() && r.status == RunStatus::Ok) {
@@ -82,9 +149,14 @@ void expectOutcome(const HostileCase &c, const Outcome &o)
     }
     // Every error text leaves the run small, whatever the script threw.
     EXPECT_LE(r.error.size(), size_t(64) << 10);
-    // A loaded machine may hold a stopped run off the processor for a while; the bound still
-    // catches a run that ignores its deadline.
+    // The run's own processor time: a loaded machine that holds the run off the processor
+    // lengthens its wall time, not this.
+    EXPECT_LE(o.cpuMs, runDeadlineMs(c) + kPastDeadlineMs);
+    // Generous under load; a run that ignored its deadline would not end at all.
     EXPECT_LE(o.ms, runDeadlineMs(c) + 1500);
+    if (kResidentMeasured) {
+        EXPECT_LT(o.grownBytes, (int64_t(c.heapMiB) << 20) + kMarginBytes);
+    }
 }
 
 TEST(Hostile, EveryProgramEndsByItselfOnTheThreadsStack)

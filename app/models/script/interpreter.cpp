@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -222,7 +223,13 @@ struct Run
     size_t heapBytes = 0;
     std::unordered_set<void *> fibers; // Fiber objects not yet finished
     uint64_t steps = 0;
-    uint64_t work = 0; // units of native work, for the clock
+    uint64_t work = 0; // steps of native work, for the clock
+    uint64_t hashSeed = 0;
+    uint64_t nanKeys = 0; // NaN keys put so far: each hashed apart
+    // While a value's elements are checked against a generic type: the containers below the
+    // first already found to fit each type, so that one holding itself is checked once.
+    int typeCheckDepth = 0;
+    std::set<std::pair<const Obj *, const TypeNode *>> typeChecked;
     std::chrono::steady_clock::time_point deadline;
     bool hasDeadline = false;
     std::vector<V> globals;
@@ -257,6 +264,10 @@ struct Run
     Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
     {
         head.prev = head.next = &head;
+        // Unknown to the script: the clock and where the run lives.
+        hashSeed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())
+            ^ (uint64_t(reinterpret_cast<uintptr_t>(this)) << 16);
+        hashSeed = (hashSeed ^ (hashSeed >> 31)) * 0x9e3779b97f4a7c15ULL;
     }
 };
 
@@ -349,8 +360,11 @@ std::string limitText(RunStatus s, const RunLimits &l)
     throw RunStop {s, limitText(s, gRun->opt.limits)};
 }
 
+inline void chargeUnits(uint64_t units);
+
 template<typename T> T *make(size_t extra = 0)
 {
+    chargeUnits(extra); // what a native makes it also fills
     Run &r = *gRun;
     T *o = new T();
     o->bytes = sizeof(T) + extra;
@@ -381,6 +395,25 @@ inline void tick()
         stop(RunStatus::StepLimit);
     if ((r.steps & 1023) == 0)
         checkClock(r);
+}
+
+// A native's work in steps: about one per element it touches, or per kUnitsPerStep bytes or
+// code units of text, so that the clock is read as often as the work asks, as it is every 1,024
+// steps of the evaluator. It counts apart from the step limit, which counts the script's own
+// loop back-edges and calls.
+constexpr uint64_t kUnitsPerStep = 32;
+inline void charge(uint64_t steps)
+{
+    Run &r = *gRun;
+    const uint64_t before = r.work;
+    r.work += steps;
+    if ((before >> 10) != (r.work >> 10))
+        checkClock(r);
+}
+inline void chargeUnits(uint64_t units)
+{
+    if (units >= kUnitsPerStep)
+        charge(units / kUnitsPerStep);
 }
 
 // ---- The native stack
@@ -618,6 +651,9 @@ namespace {
 
 // ---- Stack traces
 
+void needBytes(size_t bytes);
+void setBytes(Obj *o, size_t bytes);
+
 std::string frameLine(int n, const Frame &f)
 {
     const std::string file = gRun->cs.program->fileName(f.pos.file);
@@ -628,6 +664,7 @@ std::string frameLine(int n, const Frame &f)
 V traceHere(SourcePos at)
 {
     TraceObj *t = make<TraceObj>();
+    V out = V::object(t);
     int n = 0;
     for (Frame *f = gRun->current; f; f = f->parent) {
         if (!f->fn)
@@ -635,18 +672,26 @@ V traceHere(SourcePos at)
         SourcePos saved = f->pos;
         if (n == 0)
             f->pos = at;
-        t->text += frameLine(n++, *f) + "\n";
+        const std::string line = frameLine(n++, *f) + "\n";
         f->pos = saved;
+        // A trace's text counts with the heap: long names times a deep stack add up.
+        needBytes(t->text.size() + line.size());
+        t->text += line;
     }
-    return V::object(t);
+    setBytes(t, sizeof(TraceObj) + t->text.capacity());
+    return out;
 }
 
 // ---- Tables
 
+// Seeded per run, so that no script can choose keys whose slots collide.
 uint64_t mix(uint64_t h)
 {
+    h ^= gRun->hashSeed;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
     h ^= h >> 33;
     return h;
 }
@@ -888,6 +933,7 @@ void setBytes(Obj *o, size_t bytes)
 {
     Run &r = *gRun;
     if (bytes >= o->bytes) {
+        chargeUnits(bytes - o->bytes);
         r.heapBytes += bytes - o->bytes;
         o->bytes = bytes;
         if (r.heapBytes > r.opt.limits.maxHeapBytes)
@@ -901,6 +947,7 @@ void setBytes(Obj *o, size_t bytes)
 // Stops the run when `bytes` more would not fit the heap: checked before they are taken.
 void needBytes(size_t bytes)
 {
+    chargeUnits(bytes); // what a native is about to fill
     const Run &r = *gRun;
     if (bytes > r.opt.limits.maxHeapBytes || r.heapBytes > r.opt.limits.maxHeapBytes - bytes)
         stop(RunStatus::HeapLimit);
@@ -967,8 +1014,13 @@ __attribute__((noinline)) void mapGrow(MapObj *m)
 // or == did to the table meanwhile went through here too, so only this entry's room is counted.
 __attribute__((always_inline)) inline bool mapPut(MapObj *m, const V &key, V value)
 {
+    charge(1); // found or new, each put looks the key up
     Table &t = m->t;
-    const uint64_t h = hashOf(key);
+    uint64_t h = hashOf(key);
+    // No NaN equals another, so none is ever found again: each gets a slot of its own rather
+    // than all of them one chain of collisions.
+    if (key.t == VT::Double && std::isnan(key.d)) [[unlikely]]
+        h = mix(h + ++gRun->nanKeys);
     if (Table::Entry *e = tableFind(t, key, h)) {
         e->value = std::move(value);
         return false;
@@ -1216,7 +1268,9 @@ std::u16string toText(const V &v)
             return utf16(e->text) + toText(e->message);
         if (!e->text.empty())
             return utf16(e->text);
+        guardStack(); // an exception's message may be an exception, however deep
         const std::u16string m = e->message.isNull() ? u"" : toText(e->message);
+        chargeUnits(m.size());
         if (e->type == "Exception")
             return m.empty() ? u"Exception" : u"Exception: " + m;
         if (e->type == "FormatException")
@@ -1272,6 +1326,18 @@ std::u16string toTextCut(const V &v, size_t units)
     return s;
 }
 
+// Two texts compared unit by unit, the work charged; one object is the same text at once.
+bool sameText(const V &a, const V &b)
+{
+    if (a.o == b.o)
+        return true;
+    const std::u16string &x = S(a), &y = S(b);
+    if (x.size() != y.size())
+        return false;
+    chargeUnits(x.size());
+    return x == y;
+}
+
 bool identicalValues(const V &a, const V &b)
 {
     if (a.t != b.t)
@@ -1287,7 +1353,7 @@ bool identicalValues(const V &a, const V &b)
         return std::memcmp(&a.d, &b.d, sizeof(double)) == 0;
     case VT::Obj:
         if (a.o->kind == OK::String && b.o->kind == OK::String)
-            return S(a) == S(b);
+            return sameText(a, b);
         if (a.o != b.o && a.o->kind == OK::Closure && b.o->kind == OK::Closure) {
             // A declared top-level or static function is one constant, however often it is read.
             const ClosureObj *x = a.as<ClosureObj>(), *y = b.as<ClosureObj>();
@@ -1326,7 +1392,7 @@ bool equals(const V &a, const V &b)
     if (a.t != VT::Obj)
         return identicalValues(a, b);
     if (a.o->kind == OK::String && b.o->kind == OK::String)
-        return S(a) == S(b);
+        return sameText(a, b);
     if (a.o->kind == OK::Closure && b.o->kind == OK::Closure)
         return a.o == b.o || sameTearOff(a, b);
     if (a.o->kind == OK::Bound && b.o->kind == OK::Bound)
@@ -1368,6 +1434,7 @@ uint64_t hashOf(const V &v)
         StrObj *so = v.as<StrObj>();
         if (so->hash)
             return so->hash;
+        chargeUnits(so->s.size());
         uint64_t h = 1469598103934665603ULL;
         for (char16_t c : so->s)
             h = (h ^ c) * 1099511628211ULL;
@@ -1381,16 +1448,25 @@ uint64_t hashOf(const V &v)
         return mix(
             uint64_t(reinterpret_cast<uintptr_t>(t->cls)) ^ std::hash<std::string> {}(t->name));
     }
-    if (v.o->kind == OK::Closure && v.as<ClosureObj>()->tearOff) {
-        const ClosureObj *c = v.as<ClosureObj>();
-        return mix(uint64_t(reinterpret_cast<uintptr_t>(c->fn)) ^ hashOf(c->self));
-    }
-    if (v.o->kind == OK::Bound) {
-        const BoundObj *b = v.as<BoundObj>();
-        uint64_t h = hashOf(b->receiver);
-        for (char c : b->name)
-            h = (h ^ uint8_t(c)) * 1099511628211ULL;
-        return mix(h);
+    if ((v.o->kind == OK::Closure && v.as<ClosureObj>()->tearOff) || v.o->kind == OK::Bound) {
+        // Tear-offs of tear-offs: down the chain of receivers in a loop, however long.
+        uint64_t h = 0;
+        const V *at = &v;
+        for (;;) {
+            charge(1);
+            if (at->is(OK::Closure) && at->as<ClosureObj>()->tearOff) {
+                const ClosureObj *c = at->as<ClosureObj>();
+                h = (h ^ uint64_t(reinterpret_cast<uintptr_t>(c->fn))) * 1099511628211ULL;
+                at = &c->self;
+            } else if (at->is(OK::Bound)) {
+                const BoundObj *b = at->as<BoundObj>();
+                for (char c : b->name)
+                    h = (h ^ uint8_t(c)) * 1099511628211ULL;
+                at = &b->receiver;
+            } else {
+                return mix(h ^ hashOf(*at));
+            }
+        }
     }
     if (v.o->kind == OK::Instance) {
         const ClassInfo *c = v.as<InstObj>()->cls;
@@ -1452,6 +1528,7 @@ bool iterateInto(const V &v, EachFn each)
         ListObj *l = v.as<ListObj>();
         const size_t length = l->items.size();
         for (size_t k = 0; k < length; ++k) {
+            charge(1);
             V e = l->items[k];
             if (!each(e))
                 return false;
@@ -1464,6 +1541,7 @@ bool iterateInto(const V &v, EachFn each)
         Table &t = v.as<MapObj>()->t;
         const uint32_t mods = t.mods;
         for (size_t k = 0; k < t.entries.size(); ++k) {
+            charge(1);
             if (!t.entries[k].alive)
                 continue;
             V e = t.entries[k].key;
@@ -1483,6 +1561,7 @@ bool iterateInto(const V &v, EachFn each)
             Table &t = z->source.as<MapObj>()->t;
             const uint32_t mods = t.mods;
             for (size_t k = 0; k < t.entries.size(); ++k) {
+                charge(1);
                 if (t.mods != mods)
                     concurrentModification(z->source);
                 if (!t.entries[k].alive)
@@ -1560,11 +1639,25 @@ bool iterateInto(const V &v, EachFn each)
     }
 }
 
+// Appends `from` to `out` a chunk at a time, each charged, so that a long copy sees the clock.
+void appendCharged(std::vector<V> &out, const std::vector<V> &from)
+{
+    constexpr size_t kChunk = 4096;
+    out.reserve(out.size() + from.size());
+    for (size_t k = 0; k < from.size(); k += kChunk) {
+        const size_t end = std::min(from.size(), k + kChunk);
+        charge(end - k);
+        out.insert(out.end(), from.begin() + long(k), from.begin() + long(end));
+    }
+}
+
 std::vector<V> toVector(const V &v)
 {
     if (v.is(OK::List)) {
         needBytes(v.as<ListObj>()->items.size() * sizeof(V));
-        return v.as<ListObj>()->items;
+        std::vector<V> out;
+        appendCharged(out, v.as<ListObj>()->items);
+        return out;
     }
     std::vector<V> out;
     Scratch scratch; // a lazy expand may yield far more than its source holds
@@ -1626,6 +1719,27 @@ bool typeArgFits(const TypeNode *have, const TypeNode *want)
     return false;
 }
 
+// One level of a check of elements against a generic type; the outermost clears what it saw.
+struct TypeCheckLevel
+{
+    TypeCheckLevel() { ++gRun->typeCheckDepth; }
+    ~TypeCheckLevel()
+    {
+        if (--gRun->typeCheckDepth == 0)
+            gRun->typeChecked.clear();
+    }
+};
+
+// False when the container was met with this type already in this check: either it fit, or
+// the check is still on it, and a container that holds itself fits as far as itself goes.
+bool firstTypeCheck(const V &v, const NamedType *t)
+{
+    Run &r = *gRun;
+    if (r.typeCheckDepth == 0)
+        return true; // the outermost value: nothing to remember yet
+    return r.typeChecked.insert({v.o, t}).second;
+}
+
 bool isNamed(const V &v, std::string_view n, const NamedType *t)
 {
     if (n == "dynamic" || n == "Object" || n == "T" || n == "E" || n == "K")
@@ -1681,6 +1795,9 @@ bool isNamed(const V &v, std::string_view n, const NamedType *t)
                 return typeArgFits(own, t->arguments[0]);
         }
         if (t && t->arguments.size() == 1 && !v.is(OK::Lazy)) {
+            if (!firstTypeCheck(v, t))
+                return true;
+            TypeCheckLevel level;
             bool all = true;
             iterate(v, [&](const V &e) {
                 all = isType(e, t->arguments[0]);
@@ -1694,25 +1811,22 @@ bool isNamed(const V &v, std::string_view n, const NamedType *t)
         if (!v.is(OK::Map))
             return false;
         if (t && t->arguments.size() == 2) {
+            // A typed map answers by its own type arguments; the rest by its entries.
             const MapObj *m = v.as<MapObj>();
-            if (m->keyType || m->valueType) {
-                auto fits
-                    = [](const TypeNode *own, const TypeNode *want, const MapObj *mo, bool keys) {
-                          if (own)
-                              return typeArgFits(own, want);
-                          for (const auto &e : mo->t.entries)
-                              if (e.alive && !isType(keys ? e.key : e.value, want))
-                                  return false;
-                          return true;
-                      };
-                return fits(m->keyType, t->arguments[0], m, true)
-                    && fits(m->valueType, t->arguments[1], m, false);
-            }
-        }
-        if (t && t->arguments.size() == 2) {
-            for (const auto &e : v.as<MapObj>()->t.entries) {
+            if (m->keyType && !typeArgFits(m->keyType, t->arguments[0]))
+                return false;
+            if (m->valueType && !typeArgFits(m->valueType, t->arguments[1]))
+                return false;
+            if (m->keyType && m->valueType)
+                return true;
+            if (!firstTypeCheck(v, t))
+                return true;
+            TypeCheckLevel level;
+            for (const auto &e : m->t.entries) {
+                charge(1);
                 if (e.alive
-                    && (!isType(e.key, t->arguments[0]) || !isType(e.value, t->arguments[1])))
+                    && ((!m->keyType && !isType(e.key, t->arguments[0]))
+                        || (!m->valueType && !isType(e.value, t->arguments[1]))))
                     return false;
             }
         }
@@ -2146,9 +2260,10 @@ V arithmetic(Tok op, const V &a, const V &b)
         badOperands(a, sym, b);
     } else if (a.is(OK::List) && op == Tok::Plus && b.is(OK::List)) {
         needBytes((a.as<ListObj>()->items.size() + b.as<ListObj>()->items.size()) * sizeof(V));
-        std::vector<V> items = a.as<ListObj>()->items;
-        for (const V &e : b.as<ListObj>()->items)
-            items.push_back(e);
+        std::vector<V> items;
+        items.reserve(a.as<ListObj>()->items.size() + b.as<ListObj>()->items.size());
+        appendCharged(items, a.as<ListObj>()->items);
+        appendCharged(items, b.as<ListObj>()->items);
         return newList(std::move(items));
     }
     if (a.isNum() && !b.isNum())
@@ -2301,6 +2416,8 @@ V typeValue(const ClassInfo *c)
 
 V runIn(const FuncInfo *ctx, const Node *e, const V &self)
 {
+    Scratch held;
+    held.hold(size_t(ctx ? ctx->slotCount : 0) * sizeof(V));
     std::vector<V> slots(ctx ? ctx->slotCount : 0);
     Frame f;
     f.fn = ctx;
@@ -2876,8 +2993,8 @@ V superGet(Frame &f, std::string_view name)
         Args none;
         return invoke(g, nullptr, f.self, none);
     }
-    if (auto it = sup->fieldSlots.find(name); it != sup->fieldSlots.end())
-        return f.self.as<InstObj>()->fields[it->second];
+    if (const uint32_t *slot = sup->findField(name))
+        return f.self.as<InstObj>()->fields[*slot];
     if (const FuncInfo *m = sup->findMethod(name))
         return tearOff(m, f.self);
     if (name == "hashCode")
@@ -2896,17 +3013,17 @@ void superSet(Frame &f, std::string_view name, V v, const Node *source)
         invoke(s, nullptr, f.self, a);
         return;
     }
-    if (auto it = sup->fieldSlots.find(name); it != sup->fieldSlots.end()) {
+    if (const uint32_t *slot = sup->findField(name)) {
         for (const ClassInfo *k = sup; k; k = k->super)
             for (const FieldInfo &fd : k->fields)
-                if (fd.slot == it->second) {
+                if (fd.slot == *slot) {
                     if (fd.isFinal)
                         raise("NoSuchMethodError",
                             "Class '" + sup->name + "' has no instance setter '" + std::string(name)
                                 + "='.");
                     checkWrite(v, fd.type, source);
                 }
-        f.self.as<InstObj>()->fields[it->second] = std::move(v);
+        f.self.as<InstObj>()->fields[*slot] = std::move(v);
         return;
     }
     raise("NoSuchMethodError",
@@ -2928,7 +3045,7 @@ V superCall(Frame &f, std::string_view name, Args &a)
     const ClassInfo *sup = superOf(f);
     if (const FuncInfo *m = sup->findMethod(name))
         return invoke(m, nullptr, f.self, a);
-    if (sup->findGetter(name) || sup->fieldSlots.count(name))
+    if (sup->findGetter(name) || sup->findField(name))
         return callValue(superGet(f, name), a);
     if (name == "toString")
         return str(u"Instance of '" + utf16(f.self.as<InstObj>()->cls->name) + u"'");
@@ -3655,15 +3772,15 @@ void bindParameters(const FuncInfo *fi, Frame &f, Args &a)
         }
         if (p->isThis) {
             const ClassInfo *c = fi->cls;
-            auto it = c->fieldSlots.find(p->name);
+            const uint32_t *slot = c->findField(p->name);
             const TypeNode *ft = nullptr;
             for (const ClassInfo *k2 = c; k2 && !ft; k2 = k2->super)
                 for (const FieldInfo &fd : k2->fields)
                     if (fd.name == p->name)
                         ft = fd.type;
             checkEntry(v, p->type ? p->type : ft, source);
-            if (it != c->fieldSlots.end())
-                f.self.as<InstObj>()->fields[it->second] = v;
+            if (slot)
+                f.self.as<InstObj>()->fields[*slot] = v;
         } else {
             checkEntry(v, p->type, source);
         }
@@ -3729,8 +3846,10 @@ V invokeSync(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a)
 {
     V small[12];
     std::vector<V> big;
+    Scratch held; // a frame of many locals counts with the heap while it lives
     V *slots = small;
     if (fi->slotCount > 12) {
+        held.hold(size_t(fi->slotCount) * sizeof(V));
         big.resize(fi->slotCount);
         slots = big.data();
     }
@@ -3776,6 +3895,7 @@ V callValue(const V &callee, Args &a)
         tick();
         return callee.as<NativeObj>()->f(a);
     case OK::Bound: {
+        guardStack(); // a bound call may call a bound call, natively
         BoundObj *b = callee.as<BoundObj>();
         return callMember(b->receiver, b->name, a);
     }
@@ -3786,6 +3906,8 @@ V callValue(const V &callee, Args &a)
         return callMember(callee, "", a);
     }
     case OK::Instance:
+        guardStack(); // a `call` field may hold the instance itself
+        tick();
         return callMember(callee, "call", a);
     default:
         noSuchMethod(callee, "call");
@@ -3810,24 +3932,27 @@ void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &
 
 void superConstruct(const ClassInfo *c, std::string_view name, const V &self, Args &a)
 {
-    if (!c->super)
-        return;
-    auto it = c->super->constructors.find(name);
-    if (it == c->super->constructors.end()) {
-        if (name.empty() && c->super->constructors.empty()) {
-            initFields(c->super, self);
-            superConstruct(c->super, "", self, a);
+    guardStack();
+    // Superclasses without constructors one after another in a loop, however deep.
+    for (; c->super; c = c->super) {
+        auto it = c->super->constructors.find(name);
+        if (it != c->super->constructors.end()) {
+            runConstructor(c->super, it->second, self, a);
             return;
         }
-        raise("NoSuchMethodError",
-            "No constructor '" + c->super->name + "." + std::string(name) + "'");
+        if (!name.empty() || !c->super->constructors.empty())
+            raise("NoSuchMethodError",
+                "No constructor '" + c->super->name + "." + std::string(name) + "'");
+        tick();
+        initFields(c->super, self);
     }
-    runConstructor(c->super, it->second, self, a);
 }
 
 void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &a)
 {
     tick();
+    Scratch held;
+    held.hold(size_t(k->slotCount) * sizeof(V));
     std::vector<V> slots(k->slotCount);
     Frame f;
     f.fn = k;
@@ -3862,7 +3987,10 @@ void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &
         if (init->kind == NodeKind::FieldInitializer) {
             const auto &fi = init->as<FieldInitializer>();
             V v = eval(fi.value, f);
-            const uint32_t slot = c->fieldSlots.at(fi.field);
+            const uint32_t *found = c->findField(fi.field);
+            if (!found)
+                raise("NoSuchMethodError", "No field '" + std::string(fi.field) + "'");
+            const uint32_t slot = *found;
             for (const FieldInfo &fd : c->fields)
                 if (fd.slot == slot)
                     checkEntry(v, fd.type, fi.value);

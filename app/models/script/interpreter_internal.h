@@ -89,7 +89,9 @@ struct ClassInfo
     std::vector<std::string> interfaces;
     std::vector<FieldInfo> fields; // own instance fields
     uint32_t fieldCount = 0; // with the superclasses'
-    std::unordered_map<std::string_view, uint32_t> fieldSlots; // with the superclasses'
+    // Its own fields' slots: the superclasses' are theirs, shared rather than copied, so that a
+    // deep hierarchy of wide classes stays small.
+    std::unordered_map<std::string_view, uint32_t> fieldSlots;
     std::unordered_map<std::string_view, const FuncInfo *> methods, getters, setters, operators;
     std::unordered_map<std::string_view, const FuncInfo *> staticMethods;
     std::unordered_map<std::string_view, const FuncInfo *> constructors;
@@ -97,9 +99,19 @@ struct ClassInfo
     std::unordered_map<std::string_view, uint32_t> staticAccessors; // index into the accessors
     std::vector<std::pair<uint32_t, const Node *>> staticInitializers;
     uint32_t index = 0;
+    uint32_t depth = 0; // how many superclasses it has: what a member lookup may walk
     bool isAbstract = false;
     const FuncInfo *initContext = nullptr; // where field initialisers run
 
+    // The slot of a field of this class or a superclass.
+    const uint32_t *findField(std::string_view n) const
+    {
+        for (const ClassInfo *c = this; c; c = c->super) {
+            if (auto it = c->fieldSlots.find(n); it != c->fieldSlots.end())
+                return &it->second;
+        }
+        return nullptr;
+    }
     const FuncInfo *findMethod(std::string_view n) const
     {
         for (const ClassInfo *c = this; c; c = c->super) {

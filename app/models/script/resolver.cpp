@@ -537,8 +537,15 @@ public:
                 break;
             }
         }
-        for (auto &c : out_.classes)
-            layOut(*c);
+        checkHierarchy();
+        for (auto &c : out_.classes) {
+            // From the topmost superclass not yet laid out down to this one, in a loop.
+            std::vector<ClassInfo *> chain;
+            for (ClassInfo *k = c.get(); k && !laidOut_.count(k); k = superclassOf(*k))
+                chain.push_back(k);
+            for (auto k = chain.rbegin(); k != chain.rend(); ++k)
+                layOut(**k);
+        }
         for (auto &c : out_.classes)
             resolveClass(*c);
         for (const Node *d : p.declarations()) {
@@ -615,6 +622,77 @@ private:
         return raw;
     }
 
+    // What a name inside a class's code means when the class or a superclass declares it.
+    static std::optional<Ref> classMember(const ClassInfo *cls, std::string_view name)
+    {
+        for (const ClassInfo *c = cls; c; c = c->super) {
+            if (auto it = c->statics.find(name); it != c->statics.end())
+                return Ref {RK::Static, it->second, c};
+            if (auto it = c->staticMethods.find(name); it != c->staticMethods.end())
+                return Ref {RK::StaticMethod, 0, it->second};
+            if (auto it = c->staticAccessors.find(name); it != c->staticAccessors.end())
+                return Ref {RK::Accessor, it->second, nullptr};
+            if (c->fieldSlots.count(name) || c->methods.count(name) || c->getters.count(name)
+                || c->setters.count(name))
+                return Ref {RK::Member, 0, nullptr};
+        }
+        return std::nullopt;
+    }
+
+    ClassInfo *classNamed(const TypeNode *t) const
+    {
+        if (!t || t->kind != NodeKind::NamedType)
+            return nullptr;
+        auto it = out_.classByName.find(t->as<NamedType>().name);
+        return it == out_.classByName.end() ? nullptr : const_cast<ClassInfo *>(it->second);
+    }
+
+    ClassInfo *superclassOf(const ClassInfo &c) const
+    {
+        if (c.enumNode || !c.node)
+            return nullptr;
+        ClassInfo *sup = classNamed(c.node->superclass);
+        return sup == &c ? nullptr : sup; // extending itself is refused where it is laid out
+    }
+
+    // Every cycle through extends and implements is an error, found without recursion.
+    void checkHierarchy()
+    {
+        std::unordered_map<const ClassInfo *, uint8_t> state; // 1 on the path, 2 done
+        for (auto &start : out_.classes) {
+            if (state[start.get()] == 2)
+                continue;
+            // Each entry: a class and how many of its supertypes were looked at.
+            std::vector<std::pair<ClassInfo *, size_t>> path {{start.get(), 0}};
+            state[start.get()] = 1;
+            while (!path.empty()) {
+                auto &[c, next] = path.back();
+                std::vector<const TypeNode *> supers;
+                if (!c->enumNode && c->node) {
+                    if (c->node->superclass && superclassOf(*c))
+                        supers.push_back(c->node->superclass);
+                    for (const TypeNode *i : c->node->interfaces)
+                        supers.push_back(i);
+                }
+                if (next == supers.size()) {
+                    state[c] = 2;
+                    path.pop_back();
+                    continue;
+                }
+                const TypeNode *t = supers[next++];
+                ClassInfo *s = classNamed(t);
+                if (!s)
+                    continue;
+                if (state[s] == 1)
+                    fail(t, "'" + s->name + "' is a supertype of itself.", s->name);
+                if (state[s] == 0) {
+                    state[s] = 1;
+                    path.push_back({s, 0});
+                }
+            }
+        }
+    }
+
     void layOut(ClassInfo &c)
     {
         if (c.fieldCount || laidOut_.count(&c))
@@ -632,9 +710,9 @@ private:
                 auto *sup = const_cast<ClassInfo *>(it->second);
                 if (sup == &c)
                     fail(node.superclass, "A class cannot extend itself", sup->name);
-                layOut(*sup);
+                layOut(*sup); // laid out already: the chain goes from the top down
                 c.super = sup;
-                c.fieldSlots = sup->fieldSlots;
+                c.depth = sup->depth + 1;
                 c.fieldCount = sup->fieldCount;
             } else {
                 c.interfaces.emplace_back(typeName(node.superclass));
@@ -709,6 +787,7 @@ private:
             for (const FieldInfo &f : c.fields)
                 if (f.initializer)
                     expr(f.initializer);
+            ctx.isStatic = true; // no instance for a static field's initializer
             for (const auto &s : c.staticInitializers)
                 if (s.second)
                     expr(s.second);
@@ -764,7 +843,7 @@ private:
             for (const Node *init : fi->ctor->initializers) {
                 if (init->kind == NodeKind::FieldInitializer) {
                     const auto &fin = init->as<FieldInitializer>();
-                    if (!cls->fieldSlots.count(fin.field))
+                    if (!cls->findField(fin.field))
                         fail(init, "Could not find declaration \"" + std::string(fin.field) + "\"",
                             fin.field);
                     expr(fin.value);
@@ -1215,22 +1294,13 @@ private:
             r = {RK::TypeParameter, 0, nullptr};
             return;
         }
-        for (const ClassInfo *c = ctx_->cls; c; c = c->super) {
-            if (auto it = c->statics.find(name); it != c->statics.end()) {
-                r = {RK::Static, it->second, c};
-                return;
-            }
-            if (auto it = c->staticMethods.find(name); it != c->staticMethods.end()) {
-                r = {RK::StaticMethod, 0, it->second};
-                return;
-            }
-            if (auto it = c->staticAccessors.find(name); it != c->staticAccessors.end()) {
-                r = {RK::Accessor, it->second, nullptr};
-                return;
-            }
-            if (c->fieldSlots.count(name) || c->methods.count(name) || c->getters.count(name)
-                || c->setters.count(name)) {
-                r = {RK::Member, 0, nullptr};
+        if (ctx_->cls) {
+            // Once per class and name: a deep hierarchy is walked once, not for every use.
+            auto [known, fresh] = classNames_.try_emplace({ctx_->cls, name});
+            if (fresh)
+                known->second = classMember(ctx_->cls, name);
+            if (known->second) {
+                r = *known->second;
                 return;
             }
         }
@@ -1460,6 +1530,12 @@ private:
             }
             break;
         }
+        case NodeKind::Super:
+            // No instance, no superclass member: a static method or field, a factory or a
+            // top-level function.
+            if (!ctx_->cls || ctx_->isStatic)
+                fail(n, "Invalid context for 'super' invocation.", "super");
+            break;
         default:
             break;
         }
@@ -1626,11 +1702,21 @@ private:
     std::set<uint32_t> finalStatics_;
     std::vector<std::string_view> prefixes_;
     std::map<const ClassInfo *, bool> laidOut_;
+    std::map<std::pair<const ClassInfo *, std::string_view>, std::optional<Ref>> classNames_;
 };
 
 } // namespace
 
-CompileResult compileScript(
+namespace {
+// The process's memory ran out while compiling: an error of the program, never of the caller.
+CompileError outOfMemory()
+{
+    CompileError e;
+    e.message = "Out of memory: the program is too large to compile";
+    return e;
+}
+
+CompileResult compileWithin(
     const std::vector<SourceSegment> &segments, const std::vector<std::string> &hostNames)
 {
     CompileResult result;
@@ -1652,6 +1738,20 @@ CompileResult compileScript(
         return result;
     }
     result.script = std::move(script);
+    return result;
+}
+} // namespace
+
+CompileResult compileScript(
+    const std::vector<SourceSegment> &segments, const std::vector<std::string> &hostNames)
+{
+    try {
+        return compileWithin(segments, hostNames);
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    CompileResult result;
+    result.error = outOfMemory();
     return result;
 }
 

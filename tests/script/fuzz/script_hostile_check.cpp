@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 using namespace velmora::script;
 using velmora::script::testing::HostileCase;
 using velmora::script::testing::hostileCases;
+using velmora::script::testing::kPastDeadlineMs;
+using velmora::script::testing::runDeadlineMs;
 
 namespace {
 
@@ -30,6 +33,13 @@ std::string hostText(const HostValue &v)
     }
 }
 
+int64_t threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // Empty when the program ended as the table says.
 std::string check(const HostileCase &c, bool async)
 {
@@ -38,21 +48,35 @@ std::string check(const HostileCase &c, bool async)
         : "dynamic main() {\n" + c.body + "\n}\n";
     const CompileResult compiled
         = compileScript({SourceSegment {c.declarations + entry, "main.dart", 1}}, {"logger.log"});
-    if (!compiled.script)
-        return "does not compile: " + compiled.error->text();
+    if (!compiled.script) {
+        // A program that does not compile ends as its compile error.
+        const std::string text = compiled.error->text();
+        return !c.error.empty() && text.find(c.error) != std::string::npos
+            ? ""
+            : "does not compile: " + text;
+    }
     RunOptions options;
-    // The sanitizers slow a run down several times: the deadline only backs the checks up.
-    options.limits.timeoutMs = int64_t(c.deadlineMs) * 10;
+    // The sanitizers slow a run down several times: the deadline only backs the checks up,
+    // but a program that ends by its deadline gets that deadline itself.
+    const int64_t deadline = runDeadlineMs(c);
+    options.limits.timeoutMs = deadline;
     options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
     options.print = [](const std::string &) {};
     options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
+    const int64_t cpuStarted = threadCpuMs();
     const RunResult r = runScript(*compiled.script, "main", {}, options);
+    const int64_t cpu = threadCpuMs() - cpuStarted;
+    if (cpu > deadline + kPastDeadlineMs)
+        return "ran " + std::to_string(cpu - deadline) + " ms of processor time past its "
+            + std::to_string(deadline) + " ms deadline";
     const bool errorSeen = !c.error.empty() && r.status != RunStatus::Ok
         && r.error.find(c.error) != std::string::npos;
-    if (r.status == RunStatus::Timeout && !c.error.empty() && c.error != "timed out")
+    if (r.status == RunStatus::Timeout && !c.error.empty()
+        && c.error != velmora::script::testing::kTimedOut)
         return ""; // slower than the table's machine; the run still ended by itself
     if (c.mayFinish)
-        return errorSeen || r.status == RunStatus::Ok ? "" : "ended with " + r.error;
+        return c.error.empty() || errorSeen || r.status == RunStatus::Ok ? ""
+                                                                         : "ended with " + r.error;
     if (c.error.empty()) {
         if (r.status != RunStatus::Ok)
             return "failed: " + r.error.substr(0, 300);
