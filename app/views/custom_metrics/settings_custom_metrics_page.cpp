@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/l10n/texts/dialog_texts.h"
 #include "core/foundation/logger.h"
@@ -119,8 +120,14 @@ QString CustomMetricList::subtitle(const CustomMetric &metric)
         return tx(l10n::cmFromScript);
     case CustomMetricType::calculation:
         return QStringLiteral("\"%1\"").arg(metric.expression);
-    case CustomMetricType::manualInput:
-        return tx(l10n::cmManualInputKind).arg(metric.valueType.value_or(QString()));
+    case CustomMetricType::manualInput: {
+        // The stored kind is a key; the user reads its name as the editor offers it.
+        const QString kind = metric.valueType.value_or(QString());
+        return tx(l10n::cmManualInputKind)
+            .arg(kind == QStringLiteral("number")    ? tx(l10n::cmeValueNumber)
+                    : kind == QStringLiteral("text") ? tx(l10n::cmeValueText)
+                                                     : kind);
+    }
     }
     return {};
 }
