@@ -12,6 +12,7 @@
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,8 +78,10 @@ CustomMetricList::CustomMetricList(std::vector<CustomMetric> metrics, Handler on
         auto *title = new QLabel(metric.name, row);
         title->setStyleSheet(QStringLiteral("font-weight: 600;"));
         texts->addWidget(title);
-        auto *sub = new QLabel(subtitle(metric), row);
+        auto *sub = new QLabel(row);
         sub->setObjectName(QStringLiteral("custom_metric_row_subtitle"));
+        // A composed text: written again when the language changes.
+        followUiLanguage(sub, [sub, metric] { sub->setText(subtitle(metric)); });
         QFont small = sub->font();
         small.setPointSizeF(small.pointSizeF() * 0.9);
         sub->setFont(small);
