@@ -69,6 +69,7 @@
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_explorer/explorer_page.h"
 #include "views/session_explorer/session_explorer_state.h"
+#include "views/session_graph/controller/session_selection_notifier.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
 #include "views/settings_pages/licenses/license_registry.h"
 #include "views/sleep/screens/details/open_sleep_details.h"
@@ -103,6 +104,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QThreadPool>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -629,7 +631,9 @@ struct Stop
         palette,
         savedView,
         importDashboard,
-        toolApproval
+        toolApproval,
+        dayTooltip,
+        graphSelection
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -641,6 +645,8 @@ struct Stop
     /// The editor of the dashboard's first tile of this kind, opened from the tile's menu in
     /// the dashboard's edit mode.
     std::optional<WidgetView> editTile {};
+    /// Every tab of the open dialogs is chosen in turn and read.
+    bool everyTab = false;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -663,6 +669,13 @@ QString tileKindsName()
     return lookupAppLocalizations(QStringLiteral("fi"))(l10n::weKindClockGraph);
 }
 
+/// A premade dashboard made while the interface spoke English; its name reads the same in both
+/// languages.
+QString englishMadeName()
+{
+    return QStringLiteral("8 h");
+}
+
 /// The editor of a tile of the dashboard, as its menu in edit mode opens it.
 Stop tileEditor(const char *name, const QString &dashboard, WidgetView kind)
 {
@@ -681,9 +694,19 @@ const Stop kStops[] = {
         Stop::Details::none, premadeName(kPremadeCycling)},
     {QStringLiteral("sleep dashboard"), page::home, false, {}, nullptr, {}, false,
         Stop::Details::none, premadeName(kPremadeSleep)},
-    {QStringLiteral("add widget"), page::home, false,
-        {"edit_dashboard_button", "add_widget_button"}, nullptr, {"edit_dashboard_button"}},
-    {QStringLiteral("new dashboard"), page::home, false, {"create_dashboard_button"}},
+    {.name = QStringLiteral("add widget"),
+        .page = page::home,
+        .press = {"edit_dashboard_button", "add_widget_button"},
+        .restore = {"edit_dashboard_button"},
+        .everyTab = true},
+    {.name = QStringLiteral("new dashboard"),
+        .page = page::home,
+        .press = {"create_dashboard_button"},
+        .everyTab = true},
+    // Made while the interface spoke English, shown in Finnish.
+    {.name = QStringLiteral("english-made dashboard"),
+        .page = page::home,
+        .dashboard = englishMadeName()},
     {QStringLiteral("sessions"), page::sessionExplorer},
     {QStringLiteral("sleep"), page::sleepExplorer},
     {QStringLiteral("sleep details"), page::sleepExplorer, false, {}, nullptr, {}, false,
@@ -696,6 +719,9 @@ const Stop kStops[] = {
         Stop::Details::savedView},
     {QStringLiteral("planning"), page::planning},
     {QStringLiteral("planning settings"), page::planning, false, {"planning_settings"}},
+    // A day's tooltip, made when the pointer rests on the day.
+    {QStringLiteral("planning day tooltip"), page::planning, false, {}, nullptr, {}, false,
+        Stop::Details::dayTooltip},
     {QStringLiteral("planning week"), page::planning, false, {"calendar_week_button"}, nullptr,
         {"calendar_month_button"}},
     {QStringLiteral("schedule dialog"), page::planning, false, {}, nullptr, {}, false,
@@ -766,6 +792,9 @@ const Stop kStops[] = {
         Stop::Details::toolApproval},
     {QStringLiteral("session details"), page::sessionExplorer, true},
     {QStringLiteral("quick trim"), page::sessionExplorer, true, {"action_trim"}},
+    // A stretch of the session's graph selected: its bar of actions shows.
+    {QStringLiteral("graph selection"), page::sessionExplorer, true, {}, nullptr, {}, false,
+        Stop::Details::graphSelection},
     {QStringLiteral("add threshold line"), page::sessionExplorer, true, {}, nullptr, {}, false,
         Stop::Details::addThreshold},
     {QStringLiteral("threshold lines"), page::sessionExplorer, true, {}, nullptr, {}, false,
@@ -879,6 +908,8 @@ protected:
             ImportDashboardDialog::show(window(), [](ImportedDashboards) {});
         if (stop.details == Stop::Details::toolApproval)
             askForApproval();
+        if (stop.details == Stop::Details::graphSelection)
+            selectOnTheGraph();
         for (const char *control : stop.press)
             pressControl(control);
         if (stop.waitFor) {
@@ -890,7 +921,13 @@ protected:
         // Pages fill in from workers and paced turns: looked at once the window is quiet, as a
         // person would, however busy the machine.
         waitUntilQuiet();
-        const QList<Shown> shown = shownNow(stop.name);
+        if (stop.details == Stop::Details::dayTooltip)
+            restOnADay();
+        QList<Shown> shown = shownNow(stop.name);
+        if (stop.everyTab)
+            shown += everyOtherTab(stop.name);
+        if (stop.details == Stop::Details::dayTooltip)
+            QToolTip::hideText();
         if (stop.leave)
             pressControl(stop.leave);
         if (stop.details == Stop::Details::toolApproval)
@@ -907,6 +944,77 @@ protected:
             showMyRoutes(false);
         for (const char *control : stop.restore)
             pressControl(control);
+        return shown;
+    }
+
+    /// The pointer rested on a day of the planning calendar, away from its sessions: the
+    /// calendar's tooltip for the day shows.
+    void restOnADay()
+    {
+        MonthDayWidget *day = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *d : window()->findChildren<MonthDayWidget *>())
+                if (!day && d->isVisible() && d->height() > 20)
+                    day = d;
+            return day != nullptr;
+        })) << "no day of the calendar is shown";
+        const QPoint at(day->width() - 3, day->height() - 3);
+        QHelpEvent hover(QEvent::ToolTip, at, day->mapToGlobal(at));
+        QCoreApplication::sendEvent(day, &hover);
+        ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); })) << "no tooltip over the day";
+    }
+
+    /// A stretch of the newest session's graph selected, as a drag selects it.
+    void selectOnTheGraph()
+    {
+        TrainingMultiValueGraph *graph = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                graph = window()->findChild<TrainingMultiValueGraph *>();
+                return graph && graph->isVisible() && graph->rows() && graph->rows()->size() > 10;
+            },
+            30000))
+            << "the session's graph is not shown";
+        SessionSelectionNotifier *selection = nullptr;
+        for (auto *s : window()->findChildren<SessionSelectionNotifier *>())
+            selection = s;
+        ASSERT_NE(selection, nullptr);
+        const auto &rows = *graph->rows();
+        selection->startSelection(rows[rows.size() / 4].timestamp);
+        selection->updateSelection(rows[rows.size() / 2].timestamp);
+        selection->endSelection();
+        ASSERT_TRUE(waitUntil([&] { return graph->actionBar()->isVisible(); }))
+            << "the selection's actions did not show";
+        settle();
+    }
+
+    /// Every tab but the first of the open dialogs chosen in turn, read, and the first chosen
+    /// again: the tab bars, and the widget editor's two segments.
+    QList<Shown> everyOtherTab(const QString &name)
+    {
+        QList<Shown> shown;
+        QList<QTabBar *> bars;
+        for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
+            if (!overlay->isClosed())
+                for (QTabBar *bar : overlay->findChildren<QTabBar *>())
+                    if (bar->isVisible())
+                        bars << bar;
+        for (QTabBar *bar : bars) {
+            for (int i = 1; i < bar->count(); ++i) {
+                bar->setCurrentIndex(i);
+                settle();
+                shown += shownNow(QStringLiteral("%1 tab %2").arg(name).arg(i));
+            }
+            bar->setCurrentIndex(0);
+        }
+        if (QWidget *chat = shownControl("widget_editor_tab_1")) {
+            QTest::mouseClick(chat, Qt::LeftButton, {}, chat->rect().center());
+            settle();
+            shown += shownNow(name + QStringLiteral(" chat"));
+            if (QWidget *manual = shownControl("widget_editor_tab_0"))
+                QTest::mouseClick(manual, Qt::LeftButton, {}, manual->rect().center());
+            settle();
+        }
         return shown;
     }
 
@@ -1183,11 +1291,15 @@ protected:
             rows.value().first().value(u"integration").toString(), QStringLiteral("polar"));
         AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
         ASSERT_EQ(premade.size(), size_t(3));
+        // And the sleep one as an English-speaking user makes it.
+        const auto english = getPremadeDashboards(
+            rows.value().first().value(u"integration").toString(), QStringLiteral("polar"));
         bool done = false;
         home->addDashboards(
             {{premadeName(kPremadeRunning), premade[0].second},
                 {premadeName(kPremadeCycling), premade[1].second},
-                {premadeName(kPremadeSleep), premade[2].second}, {tileKindsName(), tileKinds()}},
+                {premadeName(kPremadeSleep), premade[2].second}, {tileKindsName(), tileKinds()},
+                {englishMadeName(), english[2].second}},
             [&] { done = true; });
         ASSERT_TRUE(waitUntil([&] { return done; }));
     }
@@ -1265,8 +1377,7 @@ protected:
         bool done = false;
         home->switchToDashboard(name, false, [&] { done = true; });
         ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
-        waitUntil([] { return false; }, 1500);
-        settle();
+        waitUntilQuiet();
         waitForChartPictures(window());
     }
 
@@ -1682,9 +1793,8 @@ TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once
     const auto stepShown = [&](int step) {
         wizard->controller()->goToStep(step);
         waitUntil([&] { return wizard->controller()->integrationStatusesLoaded(); });
-        // The steps fill in from workers; give them the time a person would.
-        waitUntil([] { return false; }, 600);
-        settle();
+        // The steps fill in from workers: looked at once the window is quiet.
+        waitUntilQuiet();
         return shownNow(QStringLiteral("wizard step %1").arg(step));
     };
     QHash<int, QSet<QString>> english;

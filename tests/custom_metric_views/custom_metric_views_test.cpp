@@ -1,5 +1,6 @@
 // The custom metric views over in-memory stores: the views' holder, the editor's save rules,
 // the expression input's suggestions and the manual-input form's save pass.
+#include "core/foundation/l10n/app_localizations.h"
 #include "features/custom_metrics/custom_metric_repository.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -457,6 +458,15 @@ TEST(CustomMetricListTest, subtitles_and_the_delete_question)
         QStringLiteral("Manual input (number)"));
     EXPECT_EQ(CustomMetricList::subtitle(metric(QStringLiteral("x"), CustomMetricType::script)),
         QStringLiteral("From script"));
+    // The kind is named as the editor offers it, in the language shown.
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    const QString finnish[] = {CustomMetricList::subtitle(metric(QStringLiteral("x"),
+                                   CustomMetricType::manualInput, {}, QStringLiteral("number"))),
+        CustomMetricList::subtitle(metric(
+            QStringLiteral("x"), CustomMetricType::manualInput, {}, QStringLiteral("text")))};
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    EXPECT_EQ(finnish[0], QStringLiteral("Käsin syötetty (luku)"));
+    EXPECT_EQ(finnish[1], QStringLiteral("Käsin syötetty (teksti)"));
     EXPECT_EQ(CustomMetricList::deleteMessage(metric(QStringLiteral("x"))),
         QStringLiteral(
             "Are you sure you want to delete \"custom.x\"? This action cannot be undone."));

@@ -1,5 +1,6 @@
 #include "features/search/generic_search.h"
 #include "features/search/search_results.h"
+#include "support/in_each_language.h"
 #include "tags/tag_store_fixture.h"
 
 namespace velmora::test {
@@ -132,6 +133,29 @@ TEST_F(GenericSearchTest, HitsOfEveryTableNewestFirst)
             return n;
         }());
     }
+}
+
+// A sport is found by its name in the language shown, as well as by its stored type.
+TEST_F(GenericSearchTest, ASportIsFoundByItsNameInTheLanguageShown)
+{
+    struct Case
+    {
+        const char *typed;
+        QStringList en;
+        QStringList fi;
+    } cases[] = {
+        {"juoksu", {}, {"training:s5", "training:s1", "training:s4"}},
+        {"Pyöräily", {}, {"training:s2"}},
+        {"uinti", {}, {"training:s3"}},
+        {"Swimming", {"training:s3"}, {"training:s3"}},
+        {"running", {"training:s5", "training:s1", "training:s4"},
+            {"training:s5", "training:s1", "training:s4"}},
+    };
+    inEachLanguage([&](bool finnish) {
+        for (const Case &c : cases)
+            EXPECT_EQ(hits(search(QString::fromUtf8(c.typed))), finnish ? c.fi : c.en)
+                << c.typed << (finnish ? " fi" : " en");
+    });
 }
 
 TEST_F(GenericSearchTest, DayTagsAndSessionTagsAreAttachedOnce)

@@ -105,15 +105,16 @@ TEST(SessionSearchRules, display_texts_of_sessions_and_hits)
         << "no second line without a start";
     hit.startTime = DateTime::local(2024, 5, 1, 18, 5);
     EXPECT_EQ(session_search::resultDisplayText(hit), "CYCLING - 2024-05-01 18:05 (42.0km)");
-    const std::pair<int64_t, const char *> minutes[] = {{3630, "Duration: 61min | garmin"},
-        {89, "Duration: 1min | garmin"}, {0, "Duration: 0min | garmin"}};
+    const std::pair<int64_t, const char *> minutes[] = {{3630, "Duration: 61min | Garmin Connect"},
+        {89, "Duration: 1min | Garmin Connect"}, {0, "Duration: 0min | Garmin Connect"}};
     for (const auto &[seconds, text] : minutes) {
         hit.duration = seconds;
         EXPECT_EQ(session_search::resultDetailText(hit), QString(text)) << seconds;
     }
 }
 
-// The search's list names the sport and writes the duration and distance as the language does.
+// The search's list names the sport and the source and writes the duration and distance as the
+// language does.
 TEST(SessionSearchRules, display_texts_follow_the_language)
 {
     test::inEachLanguage([](bool fi) {
@@ -124,7 +125,7 @@ TEST(SessionSearchRules, display_texts_follow_the_language)
         hit.duration = 3630;
         hit.startTime = DateTime::local(2024, 5, 1, 18, 5);
         EXPECT_EQ(session_search::resultDetailText(hit),
-            QString(fi ? "Kesto: 61 min | garmin" : "Duration: 61min | garmin"));
+            QString(fi ? "Kesto: 61 min | Garmin Connect" : "Duration: 61min | Garmin Connect"));
     });
 }
 

@@ -127,9 +127,12 @@ private:
     QStringList m_searched;
 };
 
-const QString kR1 = QStringLiteral("RUNNING - 2024-05-01 07:30 (10.2km)\nDuration: 61min | garmin");
-const QString kR2 = QStringLiteral("RUNNING - 2024-05-03 18:00 (5.0km)\nDuration: 25min | garmin");
-const QString kC1 = QStringLiteral("CYCLING - 2024-05-02 17:00 (40.0km)\nDuration: 90min | polar");
+const QString kR1
+    = QStringLiteral("RUNNING - 2024-05-01 07:30 (10.2km)\nDuration: 61min | Garmin Connect");
+const QString kR2
+    = QStringLiteral("RUNNING - 2024-05-03 18:00 (5.0km)\nDuration: 25min | Garmin Connect");
+const QString kC1
+    = QStringLiteral("CYCLING - 2024-05-02 17:00 (40.0km)\nDuration: 90min | Polar Flow");
 
 TEST_F(SessionSearch, typing_within_the_pause_searches_once_for_the_last_text)
 {

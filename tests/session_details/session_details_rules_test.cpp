@@ -197,6 +197,12 @@ TEST(SessionDetailsRules, LapCells)
     // Under one second there is no speed to divide by.
     EXPECT_EQ(lapCell("avgSpeed", lapOf(2, 0, 5), 2, false), "-");
     EXPECT_EQ(lapCell("avgPower", fiveMinutes, 0, false), "-");
+    // In Finnish the table writes its decimals with a comma.
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    const QStringList finnish {lapCell("avgSpeed", fiveMinutes, 0, false),
+        lapCell("maxSpeed", fiveMinutes, 0, false), lapCell("distance", mile, 1, true)};
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    EXPECT_EQ(finnish, (QStringList {"12,0", "0,0", "1,00"}));
     std::vector<const Lap *> laps {&fiveMinutes};
     EXPECT_EQ(defaultLapColumns(true, laps), (QStringList {"index", "duration", "distance"}));
     EXPECT_FALSE(lapColumnAvailable("maxPower", laps));
@@ -432,6 +438,44 @@ TEST(ReadableNames, StoredIdentifiersReadAsNamesInBothLanguages)
             EXPECT_EQ(sourceDisplayName(QString::fromUtf8(c.stored)),
                 QString::fromUtf8(finnish ? c.fi : c.en))
                 << c.stored << (finnish ? " fi" : " en");
+    });
+}
+
+// Pickers, legends and tooltips name a metric key as a person reads it, in the language shown.
+TEST(ReadableNames, MetricKeysReadAsTheMetricsNames)
+{
+    struct Case
+    {
+        const char *key;
+        const char *en;
+        const char *fi;
+    };
+    const Case cases[] = {
+        {"training.distance", "Distance", "Matka"},
+        {"training.distance.average", "Distance (average)", "Matka (keskiarvo)"},
+        {"training.exercise_load", "Exercise load", "Harjoituksen kuormitus"},
+        {"training.exercise_load.sum", "Exercise load (sum)", "Harjoituksen kuormitus (summa)"},
+        {"training.acwr", "Acute:chronic load ratio", "Akuutin ja kroonisen kuormituksen suhde"},
+        {"training.hr_average.max", "Average Heart Rate (max)", "Keskisyke (suurin)"},
+        {"training.hr_zone_2", "HR zone 2", "Sykealue 2"},
+        {"training.power_zone_7", "Power zone 7", "Tehoalue 7"},
+        {"training.pace_zone_1.min", "Pace zone 1 (min)", "Vauhtialue 1 (pienin)"},
+        {"sleep.duration", "Sleep duration", "Unen kesto"},
+        {"sleep.sleep_score.count", "Sleep score (count)", "Unen pisteet (määrä)"},
+        // A metric without a name of its own reads as the words of its field.
+        {"training.vo2_max", "Vo2 max", "Vo2 max"},
+        {"stress.high_stress_duration", "High stress duration", "High stress duration"},
+        // What is no metric key stays as it is: a user's own name, a premade series' name.
+        {"My Distance", "My Distance", "My Distance"},
+        {"training", "training", "training"},
+        {"training.distance.median", "training.distance.median", "training.distance.median"},
+        {"", "", ""},
+    };
+    inEachLanguage([&](bool finnish) {
+        for (const Case &c : cases)
+            EXPECT_EQ(metricDisplayName(QString::fromUtf8(c.key)),
+                QString::fromUtf8(finnish ? c.fi : c.en))
+                << c.key << (finnish ? " fi" : " en");
     });
 }
 

@@ -88,6 +88,39 @@ QStringList placeholders(const QString &form)
     return found;
 }
 
+// A premade tile keeps the title it was made with; it shows in the language of the moment,
+// whichever language made it, while a title of the user's own shows as it is.
+TEST(Localizations, a_premade_title_shows_in_the_language_shown)
+{
+    struct Case
+    {
+        const char *stored;
+        const char *en;
+        const char *fi;
+    };
+    const Case cases[] = {
+        {"Recent Runs", "Recent Runs", "Viimeaikaiset juoksut"},
+        {"Viimeaikaiset juoksut", "Recent Runs", "Viimeaikaiset juoksut"},
+        {"Zone 3", "Zone 3", "Alue 3"},
+        {"Alue 3", "Zone 3", "Alue 3"},
+        {"Distance", "Distance", "Matka"},
+        // Not a premade title: the user's own, a cut one, a zone that is no number.
+        {"My runs", "My runs", "My runs"},
+        {"Recent Ru", "Recent Ru", "Recent Ru"},
+        {"Zone x", "Zone x", "Zone x"},
+        {"", "", ""},
+    };
+    for (const char *language : {"en", "fi"}) {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QString::fromLatin1(language)));
+        const bool fi = language[0] == 'f';
+        for (const Case &c : cases)
+            EXPECT_EQ(l10n::premadeTitleShown(QString::fromUtf8(c.stored)),
+                QString::fromUtf8(fi ? c.fi : c.en))
+                << c.stored << " " << language;
+    }
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+}
+
 TEST(Localizations, every_text_of_the_catalogue_has_both_languages_under_one_key)
 {
     const AppLocalizations &en = lookupAppLocalizations(QLocale("en"));

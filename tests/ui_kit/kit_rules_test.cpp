@@ -13,6 +13,7 @@
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/toast_geometry.h"
 #include "kit/ui_kit/tags/tag_chip_geometry.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "support/in_each_language.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,32 @@
 
 namespace velmora {
 namespace {
+
+// A caption a widget keeps is read again in the language shown; a text made of one catalogue
+// text and its argument goes to the form that holds most of it ("Zone 1 Name" is a zone's name
+// field, not "Zone %1" with "1 Name" in it).
+TEST(UiLanguageRules, a_kept_caption_is_read_in_the_language_shown)
+{
+    struct Case
+    {
+        const char *kept;
+        const char *en;
+        const char *fi;
+    };
+    const Case cases[] = {
+        {"Zone 1 Name", "Zone 1 Name", "Alueen 1 nimi"},
+        {"Alueen 4 nimi", "Zone 4 Name", "Alueen 4 nimi"},
+        {"Zone 3", "Zone 3", "Alue 3"},
+        {"Value", "Value", "Arvo"},
+        {"My own caption", "My own caption", "My own caption"},
+    };
+    test::inEachLanguage([&](bool fi) {
+        for (const Case &c : cases)
+            EXPECT_EQ(
+                retranslatedText(QString::fromUtf8(c.kept)), QString::fromUtf8(fi ? c.fi : c.en))
+                << c.kept << (fi ? " fi" : " en");
+    });
+}
 
 TEST(RangeSliderGeometry, ThumbsStayInsideAndAPressTakesTheThumbThatCanMove)
 {

@@ -1,5 +1,7 @@
 #include "features/custom_metrics/custom_metric_evaluator.h"
 
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
+
 #include <tao/pegtl.hpp>
 
 #include <cerrno>
@@ -324,12 +326,18 @@ Result<ParsedExpression> CustomMetricEvaluator::parse(const QString &expression)
     try {
         pegtl::memory_input in(text, "expression");
         if (!pegtl::parse<grammar, action, control>(in, state))
-            return Failure(QStringLiteral("Invalid expression: number, variable or \"(\" expected"),
-                FailureKind::format);
+            return Failure(
+                tx(l10n::cmExprInvalid).arg(tx(l10n::cmExprOperandExpected)), FailureKind::format);
     } catch (const pegtl::parse_error &e) {
-        return Failure(QStringLiteral("Invalid expression: ")
-                + QString::fromUtf8(e.message().data(), qsizetype(e.message().size())),
-            FailureKind::format);
+        // The grammar raises its catalogue text's English form; the user reads it in the
+        // interface's language.
+        const QString reason = QString::fromUtf8(e.message().data(), qsizetype(e.message().size()));
+        QString shown = reason;
+        for (const LocalizedText *text : {&l10n::cmExprEndExpected, &l10n::cmExprCloseExpected,
+                 &l10n::cmExprUnexpected, &l10n::cmExprTooDeep, &l10n::cmExprOutOfRange})
+            if (reason == QString::fromUtf16(text->en))
+                shown = tx(*text);
+        return Failure(tx(l10n::cmExprInvalid).arg(shown), FailureKind::format);
     }
     ParsedExpression parsed;
     parsed.m_nodes = std::move(state.nodes);
@@ -345,8 +353,8 @@ Result<double> CustomMetricEvaluator::evaluate(
         return parsed.error();
     auto value = parsed.value().evaluate(variables);
     if (!value)
-        return Failure(QStringLiteral("Error evaluating expression: ") + value.error().message,
-            FailureKind::format);
+        return Failure(
+            tx(l10n::cmExprEvaluationFailed).arg(value.error().message), FailureKind::format);
     return value;
 }
 

@@ -1,5 +1,7 @@
 #include "features/search/generic_search.h"
 
+#include "core/foundation/types/readable_names.h"
+
 #include "features/search/data/search/search_statements.h"
 #include "features/search/search_results.h"
 #include "features/search/utils/search_patterns.h"
@@ -33,6 +35,8 @@ struct Search
     DatabaseExecutor &db;
     Value patterns;
     QStringList patternTexts;
+    /// The patterns and the stored sport types named by the text in the interface's language.
+    Value trainingPatterns;
     std::vector<TagMatch> tags;
     IntervalSet<int64_t> tagTimes; // seconds
     IntervalSet<int64_t> tagDays; // Julian days
@@ -49,7 +53,7 @@ struct Search
                       .arg(anyPatternMatches({QStringLiteral("ts.id"), QStringLiteral("ts.type"),
                                QStringLiteral("ts.day")}),
                           inList(QStringLiteral("ts.id"))),
-            {patterns, jsonListParameter(ids.value())});
+            {trainingPatterns, jsonListParameter(ids.value())});
         if (!rows)
             return rows.error();
         std::vector<Hit> out;
@@ -216,7 +220,11 @@ Result<QList<ValueMap>> performGenericSearch(
     DatabaseExecutor &db, const QString &text, int currentYear)
 {
     const QStringList patternTexts = generateSearchPatterns(text, currentYear);
-    Search search {db, jsonListParameter(patternTexts), patternTexts, {}, {}, {}};
+    QStringList trainingPatterns = patternTexts;
+    for (const QString &type : sportTypesNamed(text))
+        trainingPatterns << type;
+    Search search {db, jsonListParameter(patternTexts), patternTexts,
+        jsonListParameter(trainingPatterns), {}, {}, {}};
 
     auto tags = selectTagsMatching(db, search.patterns);
     if (!tags)

@@ -1,7 +1,10 @@
 #include "kit/graphs/basic_graph_widget.h"
+
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/graphs/basic_graph_widget_parts.h"
 
 #include "kit/graphs/correlation_display_widget.h"
@@ -557,8 +560,8 @@ void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
         if (s.kind == GraphPlotSeries::Kind::trend || s.kind == GraphPlotSeries::Kind::average
             || s.kind == GraphPlotSeries::Kind::tag)
             continue;
-        if (std::any_of(
-                items.begin(), items.end(), [&](const auto &i) { return i.name == s.name; }))
+        const QString shown = metricDisplayName(l10n::premadeTitleShown(s.name));
+        if (std::any_of(items.begin(), items.end(), [&](const auto &i) { return i.name == shown; }))
             continue;
         double sum = 0;
         int n = 0;
@@ -567,7 +570,9 @@ void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
                 sum += *v;
                 ++n;
             }
-        items.push_back({s.name, s.color,
+        // The series stay keyed by their name; the legend shows it as a person reads it: a
+        // metric key by the metric's name, a premade series' name in the language shown.
+        items.push_back({shown, s.color,
             n ? formatValue(s, sum / n, std::vector<VelmoraVariable> {})
               : tx(l10n::cmpValueNotAvailable),
             QString()});

@@ -500,9 +500,8 @@ void AgentMessageProcessor::showToolRunning(const std::shared_ptr<Run> &run,
     const QString &toolName, const std::optional<QString> &toolMessage, bool approved)
 {
     updateTurnMessage(run, [&](const AgentMessage &message) {
-        const QString text = (approved ? QStringLiteral("🛠️ Executing approved tool: ")
-                                       : QStringLiteral("🛠️ Executing: "))
-            + toolName + QStringLiteral("...");
+        const QString text
+            = tx(approved ? l10n::achRunningApprovedTool : l10n::achRunningTool).arg(toolName);
         return std::optional<AgentMessage>(
             plainMessageUpdate(message, text, AgentMessageStatus::toolProgress, toolName,
                 toolMessage, std::nullopt, isAssistantV2Message(message)));

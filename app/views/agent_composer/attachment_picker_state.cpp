@@ -63,7 +63,7 @@ QString attachmentTypeLabel(AgentAttachmentType type)
     case AgentAttachmentType::dailyActivity:
         return tx(l10n::activityPageTitle);
     case AgentAttachmentType::widget:
-        return QStringLiteral("Widget");
+        return tx(l10n::achMentionWidget);
     case AgentAttachmentType::trainingSessionTemplate:
         return tx(l10n::achPlanTemplate);
     case AgentAttachmentType::plannedTrainingSession:

@@ -114,9 +114,9 @@ InfoBarTooltipWidget::~InfoBarTooltipWidget()
 
 QString InfoBarTooltipWidget::badgeText() const
 {
-    return (m_kind == InfoTooltipKind::integrations ? tx(l10n::weIntegrationsBadge)
-                                                    : tx(l10n::weTypesBadge))
-        .arg(m_items.size());
+    return tx(
+        m_kind == InfoTooltipKind::integrations ? l10n::weIntegrationsCount : l10n::weTypesCount,
+        int64_t(m_items.size()));
 }
 
 QString InfoBarTooltipWidget::headerText() const

@@ -1,5 +1,7 @@
 #include "views/agent_composer/mention_rules.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+
 #include <QRegularExpression>
 
 namespace velmora {
@@ -43,7 +45,7 @@ QString mentionDomainLabel(AgentMentionDomain domain)
     case AgentMentionDomain::activity:
         return tx(l10n::activityPageTitle);
     case AgentMentionDomain::widget:
-        return QStringLiteral("Widget");
+        return tx(l10n::achMentionWidget);
     case AgentMentionDomain::template_:
         return tx(l10n::achMentionTemplate);
     case AgentMentionDomain::plannedSession:

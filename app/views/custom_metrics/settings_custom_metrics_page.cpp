@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/l10n/texts/dialog_texts.h"
 #include "core/foundation/logger.h"
@@ -12,6 +13,7 @@
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,8 +79,10 @@ CustomMetricList::CustomMetricList(std::vector<CustomMetric> metrics, Handler on
         auto *title = new QLabel(metric.name, row);
         title->setStyleSheet(QStringLiteral("font-weight: 600;"));
         texts->addWidget(title);
-        auto *sub = new QLabel(subtitle(metric), row);
+        auto *sub = new QLabel(row);
         sub->setObjectName(QStringLiteral("custom_metric_row_subtitle"));
+        // A composed text: written again when the language changes.
+        followUiLanguage(sub, [sub, metric] { sub->setText(subtitle(metric)); });
         QFont small = sub->font();
         small.setPointSizeF(small.pointSizeF() * 0.9);
         sub->setFont(small);
@@ -120,8 +124,14 @@ QString CustomMetricList::subtitle(const CustomMetric &metric)
         return tx(l10n::cmFromScript);
     case CustomMetricType::calculation:
         return QStringLiteral("\"%1\"").arg(metric.expression);
-    case CustomMetricType::manualInput:
-        return tx(l10n::cmManualInputKind).arg(metric.valueType.value_or(QString()));
+    case CustomMetricType::manualInput: {
+        // The stored kind is a key; the user reads its name as the editor offers it.
+        const QString kind = metric.valueType.value_or(QString());
+        return tx(l10n::cmManualInputKind)
+            .arg(kind == QStringLiteral("number")    ? tx(l10n::cmeValueNumber)
+                    : kind == QStringLiteral("text") ? tx(l10n::cmeValueText)
+                                                     : kind);
+    }
     }
     return {};
 }

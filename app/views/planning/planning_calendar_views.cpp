@@ -490,8 +490,7 @@ bool MonthDayWidget::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        QString tip = QStringLiteral(
-            "Left-click: Open day • Right-click: Context menu • Drag template here");
+        QString tip = tx(l10n::planDayHint);
         for (int i = 0; i < int(m_strips.size()); ++i)
             if (stripRect(i).adjusted(0, -1, 0, 1).contains(help->pos()))
                 tip = m_strips[size_t(i)].label;
@@ -1367,8 +1366,8 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
         metrics.emplace_back(
             glyph::activity, decimalText(*templ.ifPlanned, 2), QStringLiteral("IF"));
     if (!templ.structure.empty())
-        metrics.emplace_back(
-            glyph::list, QString::number(templ.structure.size()), tx(l10n::planSteps));
+        metrics.emplace_back(glyph::list, QString::number(templ.structure.size()),
+            tx(l10n::planStepsAfterCount, int64_t(templ.structure.size())));
     if (!metrics.empty()) {
         auto *chips = new QWidget(content);
         auto *wrap = new WrapLayout(chips, 12);

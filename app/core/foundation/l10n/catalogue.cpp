@@ -178,6 +178,8 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::assistantChatPlurals);
         append(plurals, l10n::syncPlurals);
         append(plurals, l10n::graphEditorPlurals);
+        append(plurals, l10n::widgetEditorPlurals);
+        append(plurals, l10n::planningPlurals);
         return plurals;
     }();
     return all;

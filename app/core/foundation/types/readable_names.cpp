@@ -1,9 +1,11 @@
 #include "core/foundation/types/readable_names.h"
 
+#include "core/foundation/l10n/texts/metric_names_texts.h"
 #include "core/foundation/l10n/texts/readable_names_texts.h"
 #include "core/foundation/types/integrations.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace velmora {
 namespace {
@@ -71,7 +73,69 @@ QString sportKey(const QString &sportType)
     return key;
 }
 
+/// The metric keys with a name of their own in the catalogue.
+const QHash<QString, const LocalizedText *> &namedMetrics()
+{
+    static const QHash<QString, const LocalizedText *> names {
+        {QStringLiteral("training.distance"), &l10n::metricNameDistance},
+        {QStringLiteral("training.duration"), &l10n::metricNameDuration},
+        {QStringLiteral("training.calories"), &l10n::metricNameCalories},
+        {QStringLiteral("training.type"), &l10n::metricNameSport},
+        {QStringLiteral("training.integration"), &l10n::metricNameIntegration},
+        {QStringLiteral("training.name"), &l10n::metricNameName},
+        {QStringLiteral("training.hr_average"), &l10n::metricNameAvgHr},
+        {QStringLiteral("training.hr_max"), &l10n::metricNameMaxHr},
+        {QStringLiteral("training.power_average"), &l10n::metricNameAvgPower},
+        {QStringLiteral("training.power_max"), &l10n::metricNameMaxPower},
+        {QStringLiteral("training.speed_average"), &l10n::metricNameAvgSpeed},
+        {QStringLiteral("training.speed_max"), &l10n::metricNameMaxSpeed},
+        {QStringLiteral("training.pace_average"), &l10n::metricNameAvgPace},
+        {QStringLiteral("training.cadence_average"), &l10n::metricNameAvgCadence},
+        {QStringLiteral("training.ascent_total"), &l10n::metricNameAscent},
+        {QStringLiteral("training.descent_total"), &l10n::metricNameDescent},
+        {QStringLiteral("training.training_load"), &l10n::metricNameTrainingLoad},
+        {QStringLiteral("training.start_time"), &l10n::metricNameStartTime},
+        {QStringLiteral("training.end_time"), &l10n::metricNameEndTime},
+        {QStringLiteral("training.exercise_load"), &l10n::metricExerciseLoad},
+        {QStringLiteral("training.acwr"), &l10n::metricAcwr},
+        {QStringLiteral("sleep.duration"), &l10n::metricSleepDuration},
+        {QStringLiteral("sleep.sleep_score"), &l10n::metricSleepScore},
+    };
+    return names;
+}
+
 } // namespace
+
+QString metricDisplayName(const QString &variable)
+{
+    // "<domain>.<field>", with a rollup after it.
+    static const QRegularExpression key(QStringLiteral(
+        R"(^(training|sleep|activity|stress|sensing|custom)\.([a-z0-9_]+)(?:\.(average|sum|max|min|count))?$)"));
+    const QRegularExpressionMatch m = key.match(variable);
+    if (!m.hasMatch())
+        return variable;
+    const QString metric = m.captured(1) + QLatin1Char('.') + m.captured(2);
+    QString name;
+    static const QRegularExpression zone(QStringLiteral(R"(^(hr|pace|power)_zone_(\d+)$)"));
+    if (const LocalizedText *text = namedMetrics().value(metric))
+        name = tx(*text);
+    else if (const auto z = zone.match(m.captured(2)); z.hasMatch() && m.captured(1) == u"training")
+        name = tx(z.captured(1) == u"hr"   ? l10n::metricHrZone
+                : z.captured(1) == u"pace" ? l10n::metricPaceZone
+                                           : l10n::metricPowerZone)
+                   .arg(z.captured(2));
+    else
+        name = identifierAsWords(m.captured(2));
+    const QString rollup = m.captured(3);
+    if (rollup.isEmpty())
+        return name;
+    const LocalizedText &form = rollup == u"average" ? l10n::metricRolledAverage
+        : rollup == u"sum"                           ? l10n::metricRolledSum
+        : rollup == u"max"                           ? l10n::metricRolledMax
+        : rollup == u"min"                           ? l10n::metricRolledMin
+                                                     : l10n::metricRolledCount;
+    return tx(form).arg(name);
+}
 
 QString identifierAsWords(const QString &identifier)
 {
@@ -97,6 +161,19 @@ QString sportDisplayName(const QString &sportType)
     if (const LocalizedText *name = knownSports().value(key))
         return tx(*name);
     return identifierAsWords(key);
+}
+
+QStringList sportTypesNamed(const QString &words)
+{
+    const QString needle = words.simplified();
+    QStringList keys;
+    if (needle.isEmpty())
+        return keys;
+    for (auto it = knownSports().constBegin(); it != knownSports().constEnd(); ++it)
+        if (it.key() != QLatin1String("unknown") && tx(**it).contains(needle, Qt::CaseInsensitive))
+            keys << it.key();
+    keys.sort();
+    return keys;
 }
 
 QString sportTypeInText(const QString &sportType)

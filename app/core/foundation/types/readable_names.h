@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -10,6 +11,10 @@ namespace velmora {
 /// paddleboarding"). Empty stays empty.
 QString sportDisplayName(const QString &sportType);
 
+/// The stored sport types whose name in the interface's language holds the words, in any case
+/// ("juoksu" gives "running", "trail_running", ...): what a search for a sport's name finds.
+QStringList sportTypesNamed(const QString &words);
+
 /// A stored sport type where a text puts it as it is (a window's title, a proposed name): the
 /// type itself in English, the catalogue's name of the sport in Finnish ("cycling" reads
 /// "cycling" and "Pyöräily").
@@ -18,6 +23,12 @@ QString sportTypeInText(const QString &sportType);
 /// The name a person reads for a stored source key ("garmin" reads "Garmin Connect",
 /// "apple_health" "Apple Health", "unknown" or an empty key "Unknown").
 QString sourceDisplayName(const QString &key);
+
+/// The name a person reads for a metric key ("training.distance" reads "Distance" and "Matka",
+/// "training.distance.average" "Distance (average)", "training.hr_zone_2" "HR zone 2"): the
+/// catalogue's name in the interface's language, else the words of the key's field
+/// ("training.vo2_max" reads "Vo2 max"). A text that is no metric key is returned as it is.
+QString metricDisplayName(const QString &variable);
 
 /// A stored identifier as words: separators become spaces and only the first letter is upper
 /// case ("hr_average" reads "Hr average"; "GarminProduct.edge1040" keeps its last part).

@@ -1,3 +1,4 @@
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "kit/graph_editors/metric_list/graph_limit_controls.h"
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
 
@@ -244,7 +245,7 @@ void GraphLimitEditorMobile::rebuild()
     }
     m_column->addSpacing(8);
     TextInputOptions o;
-    o.label = QStringLiteral("Value");
+    o.label = tx(l10n::commonValue);
     o.errorText = m_draft.error;
     o.onChanged = [this](const QString &t) { setNewValueText(t); };
     m_newField = new VelmoraDenseTextField(o, this);

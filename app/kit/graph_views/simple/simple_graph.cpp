@@ -1,5 +1,7 @@
 #include "kit/graph_views/simple/simple_graph.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
 #include "kit/ui_kit/utils/ui_language.h"
 
 #include "core/foundation/l10n/texts/chart_texts.h"
@@ -294,8 +296,8 @@ void SimpleGraph::placeItems()
     }
     if (m_settings.showValuesTitle) {
         // It reads upwards from the chart's margin.
-        TextItem title {QStringLiteral("Values"),
-            QPointF(10 + fm.height() / 2.0, plot.center().y()), font, text, Qt::AlignCenter, -90};
+        TextItem title {tx(l10n::commonValues), QPointF(10 + fm.height() / 2.0, plot.center().y()),
+            font, text, Qt::AlignCenter, -90};
         m_marks.push_back(
             {QStringLiteral("y_title"), chart::drawnTextBox(title), title.text, text});
         picture.under.push_back(std::move(title));

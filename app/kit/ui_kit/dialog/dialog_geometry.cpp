@@ -1,5 +1,7 @@
 #include "kit/ui_kit/dialog/dialog_geometry.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -102,7 +104,7 @@ std::optional<int> readPickerNumber(const QString &text, int minimum, int maximu
 
 QString numberPickerLabel(const QString &unit)
 {
-    return unit.isEmpty() ? QStringLiteral("Value") : QStringLiteral("Value (%1)").arg(unit);
+    return unit.isEmpty() ? tx(l10n::commonValue) : tx(l10n::commonValueWithUnit).arg(unit);
 }
 
 QString numberPickerHint(int minimum, int maximum)

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace velmora {
@@ -186,6 +187,7 @@ QString retranslatedText(const QString &text)
     {
         QRegularExpression form;
         const LocalizedText *entry;
+        int length;
     };
     static const std::vector<Pattern> patterns = [] {
         std::vector<Pattern> list;
@@ -202,8 +204,12 @@ QString retranslatedText(const QString &text)
                         {QRegularExpression(QStringLiteral("^")
                              + QRegularExpression::escape(parts[0]) + QStringLiteral("(.+)")
                              + QRegularExpression::escape(parts[1]) + QStringLiteral("$")),
-                            entry});
+                            entry, int(form.size())});
                 }
+        // The form that holds most of the text wins: "Zone 1 Name" is "Zone %1 Name", not
+        // "Zone %1" with "1 Name" in it.
+        std::stable_sort(list.begin(), list.end(),
+            [](const Pattern &a, const Pattern &b) { return a.length > b.length; });
         return list;
     }();
     for (const Pattern &p : patterns)

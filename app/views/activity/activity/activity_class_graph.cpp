@@ -282,12 +282,13 @@ void ActivityClassGraph::showTrackballAtPixel(const QPointF &pixel)
     const AppTheme theme = appThemeOf(this);
     const QString textColor
         = theme.tooltipText.isValid() ? theme.tooltipText.name() : theme.scheme.onSurface.name();
-    QString html
-        = QStringLiteral("<div style='color:%1'>%2<br/>%3<br/>Activity: <span style='color:%4; "
-                         "font-weight:600'>%5</span></div>")
+    const QString className = QStringLiteral("<span style='color:%1; font-weight:600'>%2</span>")
+                                  .arg(activityClassColor(shown->activityClass).name(),
+                                      activityClassName(shown->activityClass).toHtmlEscaped());
+    const QString html
+        = QStringLiteral("<div style='color:%1'>%2<br/>%3<br/>%4</div>")
               .arg(textColor, lines.value(0).toHtmlEscaped(), lines.value(1).toHtmlEscaped(),
-                  activityClassColor(shown->activityClass).name(),
-                  activityClassName(shown->activityClass));
+                  tx(l10n::actClassTip).arg(className));
     m_tooltipText->setHtml(html);
     m_trackballLine->show();
     m_tooltipBox->show();

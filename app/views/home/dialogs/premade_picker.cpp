@@ -1,6 +1,9 @@
 #include "views/home/dialogs/premade_picker.h"
 
+#include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
+#include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "core/foundation/types/integrations.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 
 #include <QButtonGroup>
@@ -19,43 +22,38 @@ QString dashboardDialogText(const char *key, const QString &language)
     struct Row
     {
         const char *key;
-        const char *en;
-        const char *fi;
+        const LocalizedText *text;
     };
     static const Row rows[] = {
-        {"heading", "Select a pre-made dashboard", "Valitse valmis koontinäyttö"},
-        {"training", "Training Integration", "Harjoitusintegraatio"},
-        {"recovery", "Recovery Integration", "Palautumisintegraatio"},
-        {"selectIntegration", "Select integration", "Valitse integraatio"},
-        {"selectDashboard", "Please select a dashboard", "Valitse koontinäyttö"},
-        {"emptyName", "Dashboard name cannot be empty", "Koontinäytön nimi ei voi olla tyhjä"},
+        {"heading", &l10n::dashSelectPremade},
+        {"training", &l10n::dashTrainingIntegration},
+        {"recovery", &l10n::dashRecoveryIntegration},
+        {"selectIntegration", &l10n::dashSelectIntegration},
+        {"selectDashboard", &l10n::dashPleaseSelect},
+        {"emptyName", &l10n::dashNameEmpty},
     };
-    const bool fi = language == u"fi";
+    const AppLocalizations &texts = lookupAppLocalizations(
+        language.startsWith(QLatin1String("fi")) ? QStringLiteral("fi") : QStringLiteral("en"));
     for (const Row &row : rows)
         if (std::strcmp(row.key, key) == 0)
-            return QString::fromUtf8(fi ? row.fi : row.en);
+            return texts(*row.text);
     return QString::fromUtf8(key);
 }
 
 QString premadeWidgetCount(size_t count, const QString &language)
 {
-    const bool fi = language == u"fi";
+    const AppLocalizations &texts = lookupAppLocalizations(
+        language.startsWith(QLatin1String("fi")) ? QStringLiteral("fi") : QStringLiteral("en"));
     if (count == 0)
-        return fi ? QStringLiteral("Ei widgettejä") : QStringLiteral("No widgets");
-    if (count == 1)
-        return QStringLiteral("1 widget");
-    return QString::number(count)
-        + (fi ? QStringLiteral(" widgettiä") : QStringLiteral(" widgets"));
+        return texts(l10n::onbNoWidgets);
+    return texts.plural(l10n::onbWidgetCount, int64_t(count));
 }
 
-QString homeLanguageOf(const QWidget *widget)
+QString homeLanguageOf(const QWidget *)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        const QVariant code = w->property("velmoraLanguage");
-        if (code.isValid() && !code.toString().isEmpty())
-            return code.toString();
-    }
-    return QStringLiteral("en");
+    // The language the interface shows now: a dialog opened on the window's own layer has no
+    // page above it to ask.
+    return AppLocalizations::current().localeName();
 }
 
 PremadeDashboardPicker::PremadeDashboardPicker(
@@ -86,6 +84,8 @@ PremadeDashboardPicker::PremadeDashboardPicker(
         cellColumn->addWidget(title);
         box = new VelmoraDropdownButton<QString>(
             value, {}, keys, dashboardDialogText("selectIntegration", language), cell);
+        // Offered by the integrations' names, chosen by their keys.
+        box->setItemLabel([](const QString &key) { return sourceDisplayName(key); });
         box->setFieldWidth(std::numeric_limits<double>::infinity());
         cellColumn->addWidget(box);
         return cell;

@@ -1,6 +1,8 @@
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
 
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 #include "kit/components/card/platform_cards.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "views/home_tiles/dashboard_widget/scroll_handoff_to_primary.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_content_v2.h"
@@ -160,6 +162,8 @@ void VelmoraWidgetWidget::rebuild()
     // dialog shows at once.
     connect(m_controller.get(), &AbstractVelmoraWidgetController::widgetChanged, this,
         &VelmoraWidgetWidget::applyMetrics);
+    // A premade tile's title follows the language, also once elided.
+    onUiLanguageChange(this, [this] { applyMetrics(); });
     applyMetrics();
 }
 
@@ -168,6 +172,7 @@ void VelmoraWidgetWidget::applyMetrics()
     if (!m_controller || !m_card)
         return;
     const VelmoraWidgetSpecV2 &doc = m_controller->widget();
+    const QString title = l10n::premadeTitleShown(doc.title());
     const std::optional<double> h = height() > 0 ? std::optional<double>(height()) : std::nullopt;
     m_metrics = widgetTileMetrics(m_notifier->widget().view(), h, doc.layout().hideHeader);
     const int p = int(std::round(m_metrics.paddingPx));
@@ -179,15 +184,15 @@ void VelmoraWidgetWidget::applyMetrics()
     // A long title (Finnish ones run longer) first gives up a fifth of its size to stay whole on
     // its one line; what still does not fit is cut, and the whole title shows on hover.
     const int room = std::max(40, width() - 4 * p - 8);
-    const int fitting = int(std::floor(m_metrics.titleSizePx * room
-        / std::max(1.0, QFontMetricsF(f).horizontalAdvance(doc.title()))));
+    const int fitting = int(std::floor(
+        m_metrics.titleSizePx * room / std::max(1.0, QFontMetricsF(f).horizontalAdvance(title))));
     if (fitting < f.pixelSize())
         f.setPixelSize(std::max(int(std::ceil(m_metrics.titleSizePx * 0.8)), fitting));
     m_title->setFont(f);
     m_title->setContentsMargins(p, p, p, p);
-    const QString shown = QFontMetrics(f).elidedText(doc.title(), Qt::ElideRight, room);
+    const QString shown = QFontMetrics(f).elidedText(title, Qt::ElideRight, room);
     m_title->setText(shown);
-    m_title->setToolTip(shown == doc.title() ? QString() : doc.title());
+    m_title->setToolTip(shown == title ? QString() : title);
     m_title->setVisible(m_metrics.showHeader);
     m_separator->setVisible(m_metrics.showHeader);
     m_separator->setFrameShape(QFrame::NoFrame);
@@ -195,7 +200,7 @@ void VelmoraWidgetWidget::applyMetrics()
     m_separator->setFixedHeight(std::max(m_metrics.separator == TileSeparator::divider ? 1 : 0,
         int(std::ceil(m_metrics.separatorPx))));
     m_separator->update();
-    m_overlay->setText(m_overlay->fontMetrics().elidedText(doc.title(), Qt::ElideRight, 188));
+    m_overlay->setText(m_overlay->fontMetrics().elidedText(title, Qt::ElideRight, 188));
     m_overlay->adjustSize();
     m_overlay->move(8, 8);
     m_overlay->setVisible(m_metrics.overlayHeader && m_hovered);

@@ -411,9 +411,9 @@ QWidget *AddEditWidgetDialog::tabBar(QWidget *parent)
     auto *row = new QHBoxLayout(bar);
     row->setSpacing(0);
     row->addStretch(1);
-    const char *labels[] = {"Manual Edit", "AI Chat"};
+    const LocalizedText *labels[] = {&l10n::weTabManualEdit, &l10n::weTabAiChat};
     for (int i = 0; i < 2; ++i) {
-        auto *segment = new QPushButton(QString::fromLatin1(labels[i]), bar);
+        auto *segment = new QPushButton(tx(*labels[i]), bar);
         segment->setObjectName(QStringLiteral("widget_editor_tab_%1").arg(i));
         segment->setCheckable(true);
         segment->setChecked(i == m_selectedTab);

@@ -1,5 +1,6 @@
 #include "views/session_cards/cards/training_session_card.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "kit/query_pickers/input/column_selector.h"
@@ -146,14 +147,20 @@ TrainingSessionCard::TrainingSessionCard(
     figures->setObjectName(QStringLiteral("training_session_card_figures"));
     auto *wrap = new WrapLayout(figures, 24);
     wrap->setRunSpacing(12);
-    const std::pair<QString, QString> pairs[] = {
-        {QStringLiteral("duration"), session_card::durationText(m_session)},
-        {QStringLiteral("hr avg"), session_card::heartRateText(m_session)},
-        {QStringLiteral("distance"), session_card::distanceText(m_session)},
+    struct Figure
+    {
+        const LocalizedText *label;
+        QString value;
+    };
+    const Figure pairs[] = {
+        {&l10n::scFigureDuration, session_card::durationText(m_session)},
+        {&l10n::scFigureHrAvg, session_card::heartRateText(m_session)},
+        {&l10n::scFigureDistance, session_card::distanceText(m_session)},
     };
     for (const auto &[label, value] : pairs) {
-        wrap->addWidget(figure(label, value, figures));
-        m_figures << label + QLatin1Char('=') + value;
+        wrap->addWidget(figure(tx(*label), value, figures));
+        // Listed by the English word, whatever the language shown.
+        m_figures << QString::fromUtf16(label->en) + QLatin1Char('=') + value;
     }
     auto *inset = new QVBoxLayout;
     inset->setContentsMargins(8, 8, 8, 8);

@@ -55,7 +55,7 @@ std::optional<QString> resultDetailText(const TrainingSessionSearchResult &hit)
         return std::nullopt;
     return tx(l10n::palSessionDuration)
         .arg(std::lround(double(hit.duration) / 60.0))
-        .arg(hit.integration);
+        .arg(sourceDisplayName(hit.integration));
 }
 
 std::vector<TrainingSessionSearchResult> trainingHits(const QList<ValueMap> &hits)

@@ -548,7 +548,7 @@ QString lapCell(const QString &id, const Lap &lap, int index, bool imperial)
     if (id == QLatin1String("duration"))
         return prettyFormat(lap.duration);
     if (id == QLatin1String("distance"))
-        return fixed(lap.totalDistance / divisor, 2);
+        return decimalText(fixed(lap.totalDistance / divisor, 2));
     if (id == QLatin1String("avgHr"))
         return QString::number(lap.hrAverage);
     if (id == QLatin1String("maxHr"))
@@ -558,10 +558,10 @@ QString lapCell(const QString &id, const Lap &lap, int index, bool imperial)
         const int64_t seconds = lap.duration.inSeconds();
         if (seconds < 1)
             return QStringLiteral("-");
-        return fixed((lap.totalDistance / divisor) / (double(seconds) / 3600.0), 1);
+        return decimalText(fixed((lap.totalDistance / divisor) / (double(seconds) / 3600.0), 1));
     }
     if (id == QLatin1String("maxSpeed"))
-        return fixed(imperial ? lap.speedMax * kMilesPerKm : lap.speedMax, 1);
+        return decimalText(fixed(imperial ? lap.speedMax * kMilesPerKm : lap.speedMax, 1));
     if (id == QLatin1String("avgCadence"))
         return fixed(lap.cadenceAverage, 0);
     if (id == QLatin1String("maxCadence"))

@@ -134,19 +134,19 @@ TrainingMultiValueGraph::TrainingMultiValueGraph(TrainingMultiValueGraphConfig c
     struct Action
     {
         char32_t glyph;
-        const char *tooltip;
+        const LocalizedText *tooltip;
         void (TrainingMultiValueGraph::*run)();
     };
     for (const Action &a :
-        {Action {glyph::scissors, "Trim selection", &TrainingMultiValueGraph::trimSelection},
-            Action {glyph::maximize2, "View in detail",
+        {Action {glyph::scissors, &l10n::sgTrimSelection, &TrainingMultiValueGraph::trimSelection},
+            Action {glyph::maximize2, &l10n::sgViewInDetail,
                 &TrainingMultiValueGraph::viewSelectionInDetail},
-            Action {glyph::x, "Clear selection", &TrainingMultiValueGraph::clearSelection}}) {
+            Action {glyph::x, &l10n::sgClearSelection, &TrainingMultiValueGraph::clearSelection}}) {
         auto run = a.run;
         auto *button = new VelmoraIconButton(
-            a.glyph, [this, run] { (this->*run)(); }, QString::fromLatin1(a.tooltip), 16,
-            m_actionBar);
-        button->setObjectName(QString::fromLatin1(a.tooltip));
+            a.glyph, [this, run] { (this->*run)(); }, tx(*a.tooltip), 16, m_actionBar);
+        // Known by its English name, whatever the language shown.
+        button->setObjectName(QString::fromUtf16(a.tooltip->en));
         bar->addWidget(button);
     }
     m_actionBar->hide();

@@ -303,7 +303,11 @@ namespace velmora::l10n {
         u"AI tool calls will now be approved automatically. You can change this in Settings.",             \
         u"Tekoälyn työkalukutsut hyväksytään nyt automaattisesti. Voit muuttaa tätä asetuksissa.")         \
     X(achWidgetError, u"Widget Error: %1", u"Widgetin virhe: %1")                                          \
-    /* end */
+    /* end */                                                                                              \
+    X(achMentionWidget, u"Widget", u"Widget")                                                              \
+    X(achRunningApprovedTool, u"\U0001F6E0\uFE0F Executing approved tool: %1...",                          \
+        u"\U0001F6E0\uFE0F Suoritetaan hyväksyttyä työkalua: %1...")                                       \
+    X(achRunningTool, u"\U0001F6E0\uFE0F Executing: %1...", u"\U0001F6E0\uFE0F Suoritetaan: %1...")
 
 VELMORA_TEXTS(assistantChatTexts, VELMORA_ASSISTANT_CHAT_TEXTS)
 

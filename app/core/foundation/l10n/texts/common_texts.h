@@ -24,7 +24,10 @@ namespace velmora::l10n {
     X(commonUnknown, u"Unknown", u"Tuntematon")                                                    \
     X(commonSaving, u"Saving\u2026", u"Tallennetaan\u2026")                                        \
     X(commonRetry, u"Retry", u"Yritä uudelleen")                                                   \
-    /* end */
+    /* end */                                                                                      \
+    X(commonValue, u"Value", u"Arvo")                                                              \
+    X(commonValueWithUnit, u"Value (%1)", u"Arvo (%1)")                                            \
+    X(commonValues, u"Values", u"Arvot")
 
 VELMORA_TEXTS(commonTexts, VELMORA_COMMON_TEXTS)
 

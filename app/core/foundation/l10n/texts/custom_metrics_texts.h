@@ -96,7 +96,17 @@ namespace velmora::l10n {
         u"Esilaskettuja mittareita ei ole määritelty. Lisää + -painikkeella mittarit ja "         \
         u"halutessasi päivät taaksepäin. Mittarit ovat skriptissä listana, jonka jokainen alkio " \
         u"sisältää mittarin tiedot eri ajanjaksolta.")                                                \
-    /* end */
+    /* end */                                                                                         \
+    X(cmExprInvalid, u"Invalid expression: %1", u"Virheellinen lauseke: %1")                          \
+    X(cmExprEndExpected, u"end of input expected", u"lausekkeen piti päättyä")                        \
+    X(cmExprCloseExpected, u"\")\" expected", u"puuttuu \")\"")                                       \
+    X(cmExprUnexpected, u"unexpected text", u"odottamatonta tekstiä")                                 \
+    X(cmExprOperandExpected, u"number, variable or \"(\" expected",                                   \
+        u"puuttuu luku, muuttuja tai \"(\"")                                                          \
+    X(cmExprTooDeep, u"nesting too deep", u"liian monta sisäkkäistä tasoa")                           \
+    X(cmExprOutOfRange, u"number out of range", u"luku on liian suuri")                               \
+    X(cmExprEvaluationFailed, u"Error evaluating expression: %1",                                     \
+        u"Lausekkeen laskeminen epäonnistui: %1")
 
 VELMORA_TEXTS(customMetricsTexts, VELMORA_CUSTOM_METRICS_TEXTS)
 

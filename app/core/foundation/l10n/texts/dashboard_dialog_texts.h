@@ -41,7 +41,13 @@ namespace velmora::l10n {
     X(dashInvalidFormat, u"Invalid dashboard format", u"Virheellinen koontinäytön muoto")          \
     X(dashInvalidWidget, u"Invalid widget payload", u"Virheelliset widgetin tiedot")               \
     X(dashNotUtf8, u"The file is not valid UTF-8 text",                                            \
-        u"Tiedosto ei ole kelvollista UTF-8-tekstiä")
+        u"Tiedosto ei ole kelvollista UTF-8-tekstiä")                                              \
+    X(dashSelectPremade, u"Select a pre-made dashboard", u"Valitse valmis koontinäyttö")           \
+    X(dashTrainingIntegration, u"Training Integration", u"Harjoitusintegraatio")                   \
+    X(dashRecoveryIntegration, u"Recovery Integration", u"Palautumisintegraatio")                  \
+    X(dashSelectIntegration, u"Select integration", u"Valitse integraatio")                        \
+    X(dashPleaseSelect, u"Please select a dashboard", u"Valitse koontinäyttö")                     \
+    X(dashNameEmpty, u"Dashboard name cannot be empty", u"Koontinäytön nimi ei voi olla tyhjä")
 
 VELMORA_TEXTS(dashboardDialogTexts, VELMORA_DASHBOARD_DIALOG_TEXTS)
 

@@ -111,8 +111,16 @@ namespace velmora::l10n {
     X(planRefreshGarmin, u"Refresh Garmin Workouts", u"Päivitä Garmin-harjoitukset")               \
     X(planLoadingWorkouts, u"Loading workouts...", u"Ladataan harjoituksia...")                    \
     X(planNoGarminWorkouts, u"No Garmin workouts", u"Ei Garmin-harjoituksia")                      \
-    /* end */
+    /* end */                                                                                      \
+    X(planDayHint,                                                                                 \
+        u"Left-click: Open day \u2022 Right-click: Context menu \u2022 Drag template here",        \
+        u"Vasen painallus: avaa päivä \u2022 Oikea painallus: valikko \u2022 Vedä pohja tähän")
 
 VELMORA_TEXTS(planningTexts, VELMORA_PLANNING_TEXTS)
+
+/// The word after a template's number of steps on its chip ("3 vaihetta").
+inline constexpr LocalizedPlural planStepsAfterCount {
+    "planStepsAfterCount", u"Step", u"Steps", u"vaihe", u"vaihetta"};
+inline constexpr const LocalizedPlural *planningPlurals[] = {&planStepsAfterCount};
 
 } // namespace velmora::l10n

@@ -96,4 +96,28 @@ inline constexpr std::array<const LocalizedText *, 25> premadeDashboardTexts {
     &premadeZoneName,
 };
 
+/// A stored tile title in the interface's language: a premade tile keeps the title it was made
+/// with (in the language of that moment), and is known by that text, in either language, as the
+/// premade tile it is; any other title (the user's own) is shown as stored.
+inline QString premadeTitleShown(const QString &stored)
+{
+    for (const LocalizedText *text : premadeDashboardTexts)
+        for (const char16_t *form : {text->en, text->fi}) {
+            const QString f = QString::fromUtf16(form);
+            if (stored == f)
+                return tx(*text);
+            // A numbered name ("Zone 2").
+            const qsizetype at = f.indexOf(QStringLiteral("%1"));
+            if (at < 0 || stored.size() <= f.size() - 2 || !stored.startsWith(f.left(at))
+                || !stored.endsWith(f.mid(at + 2)))
+                continue;
+            const QString number = stored.mid(at, stored.size() - (f.size() - 2));
+            bool whole = false;
+            number.toInt(&whole);
+            if (whole)
+                return tx(*text).arg(number);
+        }
+    return stored;
+}
+
 } // namespace velmora::l10n

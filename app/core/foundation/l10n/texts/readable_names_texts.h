@@ -42,6 +42,18 @@ namespace velmora::l10n {
     X(sportOther, u"Other sport", u"Muu laji")                                                     \
     X(sourceUnknown, u"Unknown", u"Tuntematon")                                                    \
     X(paceZoneOpenFastest, u"%1 (%2 or faster)", u"%1 (%2 tai nopeampi)")                          \
+    X(metricExerciseLoad, u"Exercise load", u"Harjoituksen kuormitus")                             \
+    X(metricAcwr, u"Acute:chronic load ratio", u"Akuutin ja kroonisen kuormituksen suhde")         \
+    X(metricSleepDuration, u"Sleep duration", u"Unen kesto")                                       \
+    X(metricSleepScore, u"Sleep score", u"Unen pisteet")                                           \
+    X(metricHrZone, u"HR zone %1", u"Sykealue %1")                                                 \
+    X(metricPaceZone, u"Pace zone %1", u"Vauhtialue %1")                                           \
+    X(metricPowerZone, u"Power zone %1", u"Tehoalue %1")                                           \
+    X(metricRolledAverage, u"%1 (average)", u"%1 (keskiarvo)")                                     \
+    X(metricRolledSum, u"%1 (sum)", u"%1 (summa)")                                                 \
+    X(metricRolledMax, u"%1 (max)", u"%1 (suurin)")                                                \
+    X(metricRolledMin, u"%1 (min)", u"%1 (pienin)")                                                \
+    X(metricRolledCount, u"%1 (count)", u"%1 (määrä)")                                             \
     /* end */
 
 VELMORA_TEXTS(readableNamesTexts, VELMORA_READABLE_NAMES_TEXTS)

@@ -107,7 +107,10 @@ namespace velmora::l10n {
     X(thrDeleteNamed, u"Delete \"%1\"?", u"Poistetaanko \"%1\"?")                                  \
     X(thrDelete, u"Delete", u"Poista")                                                             \
     X(thrClearAllLines, u"Clear All Threshold Lines", u"Tyhjennä kaikki kynnysviivat")             \
-    X(thrDeleteAll, u"Delete all threshold lines?", u"Poistetaanko kaikki kynnysviivat?")
+    X(thrDeleteAll, u"Delete all threshold lines?", u"Poistetaanko kaikki kynnysviivat?")          \
+    X(sgTrimSelection, u"Trim selection", u"Rajaa valintaan")                                      \
+    X(sgViewInDetail, u"View in detail", u"Näytä tarkemmin")                                       \
+    X(sgClearSelection, u"Clear selection", u"Tyhjennä valinta")
 
 VELMORA_TEXTS(sessionGraphTexts, VELMORA_SESSION_GRAPH_TEXTS)
 

@@ -109,7 +109,10 @@ namespace velmora::l10n {
     X(metricsPeriodTooltip,                                                                         \
         u"Display data from different years on the same timeline for comparison",                   \
         u"Näytä eri vuosien tiedot samalla aikajanalla vertailua varten")                           \
-    /* end */
+    /* end */                                                                                       \
+    X(scFigureDuration, u"duration", u"kesto")                                                      \
+    X(scFigureHrAvg, u"hr avg", u"keskisyke")                                                       \
+    X(scFigureDistance, u"distance", u"matka")
 
 VELMORA_TEXTS(sessionsTexts, VELMORA_SESSIONS_TEXTS)
 

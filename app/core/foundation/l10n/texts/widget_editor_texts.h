@@ -54,11 +54,19 @@ namespace velmora::l10n {
     X(weAskNewWidget, u"e.g., \"Create a heart rate chart\" or \"Show my weekly activity\"",       \
         u"esim. \"Tee sykekaavio\" tai \"Näytä viikon aktiivisuuteni\"")                           \
     X(weAskChanges, u"Describe the changes...", u"Kuvaile muutokset...")                           \
-    X(weIntegrationsBadge, u"%1 integrations", u"%1 integraatiota")                                \
-    X(weTypesBadge, u"%1 types", u"%1 lajia")                                                      \
     X(weIntegrationsHeader, u"Integrations (%1)", u"Integraatiot (%1)")                            \
-    X(weSportTypesHeader, u"Sport Types (%1)", u"Lajit (%1)")
+    X(weSportTypesHeader, u"Sport Types (%1)", u"Lajit (%1)")                                      \
+    X(weTabManualEdit, u"Manual Edit", u"Muokkaa käsin")                                           \
+    X(weTabAiChat, u"AI Chat", u"AI-keskustelu")
 
 VELMORA_TEXTS(widgetEditorTexts, VELMORA_WIDGET_EDITOR_TEXTS)
+
+/// The composer's badges: how many integrations and sport types a widget reads.
+inline constexpr LocalizedPlural weIntegrationsCount {"weIntegrationsCount", u"{n} integration",
+    u"{n} integrations", u"{n} integraatio", u"{n} integraatiota"};
+inline constexpr LocalizedPlural weTypesCount {
+    "weTypesCount", u"{n} type", u"{n} types", u"{n} laji", u"{n} lajia"};
+inline constexpr const LocalizedPlural *widgetEditorPlurals[]
+    = {&weIntegrationsCount, &weTypesCount};
 
 } // namespace velmora::l10n
