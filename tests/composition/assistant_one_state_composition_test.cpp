@@ -3,6 +3,7 @@
 // arguments come in; a conversation open in two windows is one conversation; a turn ends in one
 // step, so a send right after the answer is accepted; "@<domain>/" finds the stored records of
 // every domain; the tool cards name the tool and the state its call is in.
+#include "assistant_chat_fixture.h"
 #include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_session_store.h"
@@ -44,7 +45,6 @@ using namespace std::chrono_literals;
 namespace velmora::test {
 namespace assistant_one_state {
 
-const QString kStart = QStringLiteral("/api/v2/chat/session/start");
 const QString kStream = QStringLiteral("/api/agentic/chat/stream");
 
 QByteArray line(const QByteArray &json)
@@ -52,65 +52,13 @@ QByteArray line(const QByteArray &json)
     return "data: " + json + "\n\n";
 }
 
-class AssistantOneStateComposition : public AppCompositionTest
+class AssistantOneStateComposition : public AssistantChatFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppCompositionTest::SetUp();
-        clearSessions();
-    }
     void TearDown() override
     {
         applyApplicationTheme(false);
-        AppCompositionTest::TearDown();
-        clearSessions();
-    }
-    static void clearSessions()
-    {
-        for (const char *key : {"agent_chat_global", "ai_side_panel_chat"})
-            AgentChatSessionStore::instance().clear(QString::fromLatin1(key));
-    }
-
-    /// The backend stand-in answers a session start with this id; the tool-result address.
-    QString startSessions(const QString &sessionId)
-    {
-        backend().clearRequests();
-        backend().on("POST", kStart,
-            FakeResponse::json(200,
-                QByteArray(R"({"session_id":")") + sessionId.toUtf8()
-                    + R"(","message":"started"})"));
-        const QString result = QStringLiteral("/api/agentic/tool-result/") + sessionId;
-        backend().on("POST", result, FakeResponse::json(200, "{}"));
-        return result;
-    }
-
-    AgentChatApp *assistantPage()
-    {
-        QWidget *page = showPage(10);
-        settle();
-        return page ? page->findChild<AgentChatApp *>() : nullptr;
-    }
-
-    AgentChatApp *metricsPaneChat()
-    {
-        window()->resize(1400, 900);
-        MetricsPage *metrics = metricsPage();
-        if (!metrics)
-            return nullptr;
-        settle();
-        metrics->controller()->setChatVisible(true);
-        AgentChatApp *chat = nullptr;
-        waitUntil([&] {
-            chat = metrics->chatPanel()->findChild<AgentChatApp *>();
-            return chat != nullptr;
-        });
-        return chat;
-    }
-
-    QString historyFile(const QString &id) const
-    {
-        return QDir(dataDirectory()).filePath(QStringLiteral("chats/%1.json").arg(id));
+        AssistantChatFixture::TearDown();
     }
 
     static std::optional<AgentMessage> last(const AgentChatApp *chat)

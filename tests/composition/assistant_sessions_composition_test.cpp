@@ -3,6 +3,7 @@
 // still asks, a program in the side panel meets the panel's own widget tool, a window closed
 // right after an answer keeps it, a streaming conversation picked from Recent Chats goes on,
 // "Clear All" during the history's first load and "@training/" on the assistant page.
+#include "assistant_chat_fixture.h"
 #include "core/foundation/types/json.h"
 #include "features/agent/data/chat_history_repository.h"
 #include "features/agent/providers/chat_history_provider.h"
@@ -42,7 +43,6 @@ using namespace std::chrono_literals;
 namespace velmora::test {
 namespace assistant_sessions {
 
-const QString kStart = QStringLiteral("/api/v2/chat/session/start");
 const QString kStream = QStringLiteral("/api/agentic/chat/stream");
 
 QByteArray line(const QByteArray &json)
@@ -55,68 +55,9 @@ QByteArray line(const ValueMap &event)
     return line(toJsonBytes(event));
 }
 
-class AssistantSessionsComposition : public AppCompositionTest
+class AssistantSessionsComposition : public AssistantChatFixture
 {
 protected:
-    // The sessions outlive a start-up in this process, as in the program: each test begins on
-    // fresh chats of the keys it reaches.
-    void SetUp() override
-    {
-        AppCompositionTest::SetUp();
-        clearSessions();
-    }
-    void TearDown() override
-    {
-        AppCompositionTest::TearDown();
-        clearSessions();
-    }
-    static void clearSessions()
-    {
-        for (const char *key : {"agent_chat_global", "ai_side_panel_chat"})
-            AgentChatSessionStore::instance().clear(QString::fromLatin1(key));
-    }
-
-    /// The backend stand-in answers a session start with this id.
-    QString startSessions(const QString &sessionId)
-    {
-        backend().clearRequests();
-        backend().on("POST", kStart,
-            FakeResponse::json(200,
-                QByteArray(R"({"session_id":")") + sessionId.toUtf8()
-                    + R"(","message":"started"})"));
-        const QString result = QStringLiteral("/api/agentic/tool-result/") + sessionId;
-        backend().on("POST", result, FakeResponse::json(200, "{}"));
-        return result;
-    }
-
-    AgentChatApp *assistantPage()
-    {
-        QWidget *page = showPage(10);
-        settle();
-        return page ? page->findChild<AgentChatApp *>() : nullptr;
-    }
-
-    AgentChatApp *metricsPaneChat()
-    {
-        window()->resize(1400, 900);
-        MetricsPage *metrics = metricsPage();
-        if (!metrics)
-            return nullptr;
-        settle();
-        metrics->controller()->setChatVisible(true);
-        AgentChatApp *chat = nullptr;
-        waitUntil([&] {
-            chat = metrics->chatPanel()->findChild<AgentChatApp *>();
-            return chat != nullptr;
-        });
-        return chat;
-    }
-
-    QString historyFile(const QString &id) const
-    {
-        return QDir(dataDirectory()).filePath(QStringLiteral("chats/%1.json").arg(id));
-    }
-
     static AgentMessage last(const AgentChatApp *chat)
     {
         return chat->notifier()->state().currentConversation->messages.last();

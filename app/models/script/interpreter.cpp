@@ -800,8 +800,6 @@ MapObj *newMap(OK kind = OK::Map)
 
 // ---- Conversions and text
 
-std::string typeText(const TypeNode *t);
-
 std::string typeName(const V &v)
 {
     switch (v.t) {
@@ -1865,21 +1863,6 @@ bool isType(const V &v, const TypeNode *t)
     if (nt.name.size() == 1 && !gRun->cs.classByName.count(nt.name))
         return true;
     return isNamed(v, nt.name, &nt);
-}
-
-std::string typeText(const TypeNode *t)
-{
-    if (!t || t->kind != NodeKind::NamedType)
-        return "Function";
-    const auto &nt = t->as<NamedType>();
-    std::string s(nt.name);
-    if (!nt.arguments.empty()) {
-        s += "<";
-        for (uint32_t k = 0; k < nt.arguments.size(); ++k)
-            s += (k ? ", " : "") + typeText(nt.arguments[k]);
-        s += ">";
-    }
-    return s + (nt.nullable ? "?" : "");
 }
 
 bool isIntLiteral(const Node *n)

@@ -167,6 +167,9 @@ struct GlobalInfo
     bool isConst = false;
 };
 
+// A type as the language writes it: "Map<String, List<int>>?"; "Function" for function types.
+std::string typeText(const TypeNode *t);
+
 } // namespace velmora::script::rt
 
 namespace velmora::script {

@@ -324,21 +324,6 @@ bool continuesIn(const Node *s)
     }
 }
 
-std::string typeTextOf(const TypeNode *t)
-{
-    if (!t || t->kind != NodeKind::NamedType)
-        return "Function";
-    const auto &nt = t->as<NamedType>();
-    std::string s(nt.name);
-    if (!nt.arguments.empty()) {
-        s += "<";
-        for (uint32_t k = 0; k < nt.arguments.size(); ++k)
-            s += (k ? ", " : "") + typeTextOf(nt.arguments[k]);
-        s += ">";
-    }
-    return s + (nt.nullable ? "?" : "");
-}
-
 bool isTrueLiteral(const Node *n)
 {
     return n && n->kind == NodeKind::BoolLiteral && n->as<BoolLiteral>().value;
@@ -920,7 +905,7 @@ private:
             fail(fn.body,
                 "The body might complete normally, causing 'null' to be returned, but the return "
                 "type, '"
-                    + typeTextOf(fn.returnType) + "', is a potentially non-nullable type.",
+                    + rt::typeText(fn.returnType) + "', is a potentially non-nullable type.",
                 "{");
         }
     }
@@ -1768,6 +1753,25 @@ CompileResult compileProgram(const Packages &packages, const std::vector<std::st
     }
     return compileScript(segments, hostNames);
 }
+
+namespace rt {
+
+std::string typeText(const TypeNode *t)
+{
+    if (!t || t->kind != NodeKind::NamedType)
+        return "Function";
+    const auto &nt = t->as<NamedType>();
+    std::string s(nt.name);
+    if (!nt.arguments.empty()) {
+        s += "<";
+        for (uint32_t k = 0; k < nt.arguments.size(); ++k)
+            s += (k ? ", " : "") + typeText(nt.arguments[k]);
+        s += ">";
+    }
+    return s + (nt.nullable ? "?" : "");
+}
+
+} // namespace rt
 
 const std::vector<std::string> &libraryNames()
 {

@@ -63,7 +63,10 @@ TEST(ScriptRunCheck, every_hostile_program_gives_one_status_line_with_the_worker
             c.declarations + "dynamic check(dynamic args) {\n" + c.body + "\n}\n"));
         f.close();
         const CheckLine line = runCheck(path, "session", runDeadlineMs(c), kHeapMiB);
-        if (!c.mayFinish && !c.error.empty()) {
+        if (!c.mayFinish && c.error == script::testing::kTimedOut) {
+            // A program that only ends at its deadline: the run's own timeout, or the host's.
+            EXPECT_EQ(line.status, QStringLiteral("timeout"));
+        } else if (!c.mayFinish && !c.error.empty()) {
             EXPECT_TRUE(line.status.startsWith(QLatin1String("error: ")))
                 << line.status.toStdString();
         } else if (!c.mayFinish) {
