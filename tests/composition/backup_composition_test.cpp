@@ -220,40 +220,41 @@ TEST_F(BackupComposition, the_transition_dialog_says_of_the_backup_what_its_time
             QStringLiteral(
                 "Viimeisin iCloud-varmuuskopio ei ole paikallista tietokantaa uudempi.")},
     };
-    for (const auto &l : languages) {
-        SCOPED_TRACE(l.language);
-        chooseLanguage(l.language);
-        ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("iCloud Drive")); }));
-        choiceRow(QStringLiteral("iCloud Drive"))->choose();
-        ASSERT_TRUE(waitUntil([&] {
-            return visibleWidget(QStringLiteral("storage_transition_backup_card"));
-        })) << "the storage transition dialog did not open";
-        const QString local = cardText(QStringLiteral("storage_transition_local_card"));
-        const QString backup = cardText(QStringLiteral("storage_transition_backup_card"));
-        const QString localTime = shownTime(local, l.timestamp);
-        const QString backupTime = shownTime(backup, l.timestamp);
-        ASSERT_FALSE(localTime.isEmpty()) << local.toStdString();
-        ASSERT_FALSE(backupTime.isEmpty()) << backup.toStdString();
-        // The upload came after the last write; a later write of the stores would make the local
-        // file the later one, and then "not newer" is what the times say.
-        EXPECT_TRUE(backup.endsWith(backupTime > localTime ? l.later : l.notNewer))
-            << "local " << localTime.toStdString() << ", backup " << backupTime.toStdString()
-            << ":\n"
-            << backup.toStdString();
-        EXPECT_FALSE(backup.contains(backupTime > localTime ? l.notNewer : l.later));
+    for (const auto &l : languages)
         for (bool dark : {false, true}) {
+            SCOPED_TRACE(l.language);
+            chooseLanguage(l.language);
+            // The theme first: the dialog takes its look when it opens.
             if (theme)
                 theme->setDarkMode(dark);
+            settle();
+            ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("iCloud Drive")); }));
+            choiceRow(QStringLiteral("iCloud Drive"))->choose();
+            ASSERT_TRUE(waitUntil([&] {
+                return visibleWidget(QStringLiteral("storage_transition_backup_card"));
+            })) << "the storage transition dialog did not open";
+            const QString local = cardText(QStringLiteral("storage_transition_local_card"));
+            const QString backup = cardText(QStringLiteral("storage_transition_backup_card"));
+            const QString localTime = shownTime(local, l.timestamp);
+            const QString backupTime = shownTime(backup, l.timestamp);
+            ASSERT_FALSE(localTime.isEmpty()) << local.toStdString();
+            ASSERT_FALSE(backupTime.isEmpty()) << backup.toStdString();
+            // The upload came after the last write; a later write of the stores would make the
+            // local file the later one, and then "not newer" is what the times say.
+            EXPECT_TRUE(backup.endsWith(backupTime > localTime ? l.later : l.notNewer))
+                << "local " << localTime.toStdString() << ", backup " << backupTime.toStdString()
+                << ":\n"
+                << backup.toStdString();
+            EXPECT_FALSE(backup.contains(backupTime > localTime ? l.notNewer : l.later));
             settle();
             EXPECT_FALSE(saveGrab(window(),
                 QStringLiteral("storage_transition_backup_later_%1_%2")
                     .arg(QString::fromLatin1(l.language), dark ? "dark" : "light"))
                              .isEmpty());
+            click(visibleWidget(QStringLiteral("storage_transition_decide_later")));
+            ASSERT_TRUE(waitUntil(
+                [&] { return !visibleWidget(QStringLiteral("storage_transition_backup_card")); }));
         }
-        click(visibleWidget(QStringLiteral("storage_transition_decide_later")));
-        ASSERT_TRUE(waitUntil(
-            [&] { return !visibleWidget(QStringLiteral("storage_transition_backup_card")); }));
-    }
     chooseLanguage("en");
 }
 
