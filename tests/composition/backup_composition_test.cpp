@@ -6,6 +6,7 @@
 #include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/types/json.h"
 #include "features/integrations/sync_loading_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
@@ -172,6 +173,120 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
         << "the restore did not complete";
     EXPECT_EQ(fingerprint(), stored);
     EXPECT_TRUE(service<DuckDBService>()->backgroundMergesStarted());
+}
+
+TEST_F(BackupComposition, the_transition_dialog_says_of_the_backup_what_its_times_show)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    auto settings = service<SettingsNotifier>();
+    // This machine's data uploaded: the newest set is this device's, made after its last write.
+    moveStorageToICloudDrive();
+    ASSERT_EQ(backupSets().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Local Storage")) != nullptr; }));
+    choiceRow(QStringLiteral("Local Storage"))->choose();
+    ASSERT_TRUE(waitUntil([&] {
+        return settings->settings().storageLocation == StorageLocation::defaultLocation
+            && choiceRow(QStringLiteral("iCloud Drive"));
+    }));
+
+    const auto cardText = [&](const QString &name) {
+        QStringList texts;
+        if (QWidget *card = visibleWidget(name))
+            for (QLabel *label : card->findChildren<QLabel *>())
+                texts << label->text();
+        return texts.join(u'\n');
+    };
+    // "Timestamp: 2025-03-01 14:30:05.123": the same form on both cards, ordered as text.
+    const auto shownTime = [](const QString &card, const QString &label) {
+        for (const QString &line : card.split(u'\n'))
+            if (line.startsWith(label + QStringLiteral(": ")))
+                return line.mid(label.size() + 2);
+        return QString();
+    };
+    auto theme = service<ThemeController>();
+    const struct
+    {
+        const char *language;
+        QString timestamp, later, notNewer;
+    } languages[] = {
+        {"en", QStringLiteral("Timestamp"),
+            QStringLiteral("The latest iCloud backup is later than the local database but was "
+                           "made on this device, so it holds no newer data."),
+            QStringLiteral("The latest iCloud backup is not newer than the local database.")},
+        {"fi", QStringLiteral("Aikaleima"),
+            QStringLiteral("Viimeisin iCloud-varmuuskopio on paikallista tietokantaa "
+                           "myöhäisempi, mutta se on tehty tällä laitteella, joten siinä ei ole "
+                           "uudempia tietoja."),
+            QStringLiteral(
+                "Viimeisin iCloud-varmuuskopio ei ole paikallista tietokantaa uudempi.")},
+    };
+    for (const auto &l : languages)
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(l.language);
+            chooseLanguage(l.language);
+            // The theme first: the dialog takes its look when it opens.
+            if (theme)
+                theme->setDarkMode(dark);
+            settle();
+            ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("iCloud Drive")); }));
+            choiceRow(QStringLiteral("iCloud Drive"))->choose();
+            ASSERT_TRUE(waitUntil([&] {
+                return visibleWidget(QStringLiteral("storage_transition_backup_card"));
+            })) << "the storage transition dialog did not open";
+            const QString local = cardText(QStringLiteral("storage_transition_local_card"));
+            const QString backup = cardText(QStringLiteral("storage_transition_backup_card"));
+            const QString localTime = shownTime(local, l.timestamp);
+            const QString backupTime = shownTime(backup, l.timestamp);
+            ASSERT_FALSE(localTime.isEmpty()) << local.toStdString();
+            ASSERT_FALSE(backupTime.isEmpty()) << backup.toStdString();
+            // The upload came after the last write; a later write of the stores would make the
+            // local file the later one, and then "not newer" is what the times say.
+            EXPECT_TRUE(backup.endsWith(backupTime > localTime ? l.later : l.notNewer))
+                << "local " << localTime.toStdString() << ", backup " << backupTime.toStdString()
+                << ":\n"
+                << backup.toStdString();
+            EXPECT_FALSE(backup.contains(backupTime > localTime ? l.notNewer : l.later));
+            settle();
+            EXPECT_FALSE(saveGrab(window(),
+                QStringLiteral("storage_transition_backup_later_%1_%2")
+                    .arg(QString::fromLatin1(l.language), dark ? "dark" : "light"))
+                             .isEmpty());
+            click(visibleWidget(QStringLiteral("storage_transition_decide_later")));
+            ASSERT_TRUE(waitUntil(
+                [&] { return !visibleWidget(QStringLiteral("storage_transition_backup_card")); }));
+        }
+    chooseLanguage("en");
+}
+
+TEST_F(BackupComposition, the_last_backup_line_follows_the_clock_and_each_new_backup)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    auto settings = service<SettingsNotifier>();
+    moveStorageToICloudDrive();
+    const auto lastLine = [&] {
+        auto *label = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("settings_last_backup")));
+        return label ? label->text() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return lastLine() == QStringLiteral("Last backup: just now"); }))
+        << lastLine().toStdString();
+
+    // A backup recorded as made 50 seconds ago (as a sync's backup records its time): the
+    // page, not rebuilt since, reads a minute once the clock gets there.
+    SettingsModelChanges changes;
+    changes.lastICloudBackup = DateTime::nowLocal().subtract(Duration::seconds(50));
+    settings->updateSettings(settings->settings().copyWith(changes));
+    ASSERT_TRUE(waitUntil(
+        [&] { return lastLine() == QStringLiteral("Last backup: 1 minute ago"); }, 150000))
+        << lastLine().toStdString();
+
+    // "Backup Now" makes the line new again.
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_backup_now")); }));
+    click(visibleWidget(QStringLiteral("settings_backup_now")));
+    ASSERT_TRUE(waitUntil([&] {
+        return !settings->isBackingUp() && lastLine() == QStringLiteral("Last backup: just now");
+    })) << lastLine().toStdString();
 }
 
 TEST_F(BackupComposition, backup_now_with_the_container_gone_reports_a_failed_backup)

@@ -187,8 +187,6 @@ TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_t
     EXPECT_TRUE(bench->emptyState()->isVisible());
 }
 
-// Years of nights with every month open: the list builds the months over later turns as it
-// scrolls and ends with each month once, in order, with all its nights; grabbed halfway down.
 // The "Visualizations" popover of a night's graph is the graph's: a press elsewhere closes it,
 // and it does not stay over another page.
 TEST_F(SleepExplorerComposition, the_visualizations_popover_goes_with_its_graph)
@@ -239,6 +237,64 @@ TEST_F(SleepExplorerComposition, the_visualizations_popover_goes_with_its_graph)
         nullptr);
 }
 
+// A Garmin night stored from the export's JSON alone has no samples: the workbench says so in
+// place of an empty chart.
+TEST_F(SleepExplorerComposition, a_garmin_night_stored_without_samples_says_so_in_place_of_a_chart)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(db);
+    // As the export's sleep JSON alone stores a night: its summary row and no samples.
+    storeGarminNight(*db, QStringLiteral("g-json"), DateTime::local(2024, 2, 20, 6, 30));
+
+    SleepExplorerPageWithDrawer *page = openExplorerAndRefresh();
+    ASSERT_NE(page, nullptr);
+    SleepExplorerState *state = page->state();
+    ASSERT_TRUE(waitUntil([&] { return state->sleeps().size() == 1; }, 10000));
+    SleepMonthItem *february = page->sideList()->monthItem(QStringLiteral("2024-02"));
+    ASSERT_NE(february, nullptr);
+    click(february->header());
+    ASSERT_TRUE(waitUntil([&] { return february->nightItems().size() == 1; }, 5000));
+    SleepNightItem *night = february->nightItems()[0];
+    ASSERT_TRUE(waitUntil([&] { return night->isVisible() && night->height() > 40; }, 3000));
+    click(night);
+    ASSERT_TRUE(waitUntil([&] { return state->workbenchSleeps().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->workbench()->graph() != nullptr; }, 5000));
+    SleepMultiSessionGraph *graph = page->workbench()->graph();
+    ASSERT_TRUE(
+        waitUntil([&] { return graph->body() == SleepMultiSessionGraph::Body::noSamples; }, 10000))
+        << "the graph shows body " << int(graph->body());
+    EXPECT_EQ(graph->bodyText(), QStringLiteral("This night has no samples."));
+    EXPECT_EQ(graph->chart(), nullptr);
+
+    auto theme = service<ThemeController>();
+    const struct
+    {
+        const char *language;
+        QString text;
+    } languages[] = {
+        {"en", QStringLiteral("This night has no samples.")},
+        {"fi", QStringLiteral("Tällä yöllä ei ole näytteitä.")},
+    };
+    for (const auto &l : languages) {
+        chooseLanguage(l.language);
+        ASSERT_TRUE(waitUntil([&] { return graph->bodyText() == l.text; }, 5000))
+            << graph->bodyText().toStdString();
+        for (bool dark : {false, true}) {
+            if (theme)
+                theme->setDarkMode(dark);
+            settle();
+            EXPECT_FALSE(saveGrab(window(),
+                QStringLiteral("sleep_explorer_night_without_samples_%1_%2")
+                    .arg(QString::fromLatin1(l.language), dark ? "dark" : "light"))
+                             .isEmpty());
+        }
+    }
+    chooseLanguage("en");
+}
+
+// Years of nights with every month open: the list builds the months over later turns as it
+// scrolls and ends with each month once, in order, with all its nights; grabbed halfway down.
 TEST_F(SleepExplorerComposition, years_of_opened_months_arrive_whole_and_in_order_as_it_scrolls)
 {
     ASSERT_NE(startApp(), nullptr);

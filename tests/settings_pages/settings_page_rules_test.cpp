@@ -94,6 +94,32 @@ TEST(SettingsPageRules, LastBackupLineIsRelativeUnderAWeekAndADateFromSevenDays)
     EXPECT_EQ(lastBackupLine(BackupLocation::none, now, en, clock), std::nullopt);
 }
 
+TEST(SettingsPageRules, LastBackupLineChangesAtTheNextWholeMinuteHourOrDay)
+{
+    const DateTime last = DateTime::local(2024, 3, 12, 12, 0);
+    const struct
+    {
+        Duration age;
+        std::optional<Duration> changesIn;
+    } cases[] = {
+        {Duration::seconds(0), Duration::minutes(1)}, {Duration::seconds(59), Duration::seconds(1)},
+        {Duration::minutes(5) + Duration::seconds(20), Duration::seconds(40)},
+        {Duration::minutes(59) + Duration::seconds(30), Duration::seconds(30)},
+        {Duration::hours(2) + Duration::minutes(15), Duration::minutes(45)},
+        {Duration::hours(23) + Duration::minutes(59), Duration::minutes(1)},
+        {Duration::days(6) + Duration::hours(23), Duration::hours(1)},
+        {Duration::days(7), std::nullopt},
+        {Duration::seconds(-30), Duration::minutes(1)}, // a moment ahead of the clock
+    };
+    for (const auto &c : cases) {
+        const auto in = lastBackupLineChangesIn(last, last.add(c.age));
+        EXPECT_EQ(in.has_value(), c.changesIn.has_value()) << c.age.inSeconds();
+        if (in && c.changesIn) {
+            EXPECT_EQ(in->inMilliseconds(), c.changesIn->inMilliseconds()) << c.age.inSeconds();
+        }
+    }
+}
+
 TEST(SettingsPageRules, AccountInitialsAndName)
 {
     struct Case

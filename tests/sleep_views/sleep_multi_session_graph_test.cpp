@@ -360,17 +360,26 @@ TEST_F(SleepGraphView, bodies_by_state)
     EXPECT_EQ(g->bodyText(), "No sleep sessions to display.");
     EXPECT_FALSE(g->findChild<QWidget *>("sleep_graph_controls"));
 
-    // A night without samples: nothing offered, the chart stays with its empty left axis.
+    // Nights without samples: nothing offered, and the graph says so in place of an empty chart.
     ValueMap bare;
     bare.insert("oura.sleep.id", "a");
     bare.insert("oura.sleep.integration", "oura");
-    provider.initialize({bare}, std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return g->body() != SleepMultiSessionGraph::Body::noSessions; }));
-    EXPECT_EQ(g->body(), SleepMultiSessionGraph::Body::chart);
-    ASSERT_TRUE(g->leftAxis());
-    EXPECT_EQ(g->leftAxis()->titleText(), "Left Axis");
-    EXPECT_EQ(g->leftAxis()->min(), 0);
-    EXPECT_EQ(g->leftAxis()->max(), 100);
+    ValueMap otherBare = bare;
+    otherBare.insert("oura.sleep.id", "c");
+    const struct
+    {
+        std::vector<ValueMap> nights;
+        QString text;
+    } withoutSamples[] = {
+        {{bare}, "This night has no samples."},
+        {{bare, otherBare}, "These nights have no samples."},
+    };
+    for (const auto &c : withoutSamples) {
+        provider.initialize(c.nights, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return g->bodyText() == c.text; })) << c.text.toStdString();
+        EXPECT_EQ(g->body(), SleepMultiSessionGraph::Body::noSamples);
+        EXPECT_FALSE(g->chart());
+    }
 
     provider.initialize(
         {night({"b", "oura", DateTime::local(2024, 3, 4, 23, 0), 3})}, std::nullopt);

@@ -91,6 +91,54 @@ TEST(StorageTransitionSummaries, texts_in_both_languages)
         EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
+TEST(StorageTransitionSummaries, the_sentence_under_the_times_agrees_with_them)
+{
+    // The backup's last line, with "newer" decided by the analysis's own rule.
+    const auto sentence = [](int backupSecondsLater, const char *backupDevice,
+                              const char *backupChecksum, const AppLocalizations &l10n) {
+        StorageTransitionAnalysis a;
+        a.localDatabase = database({}, 100, std::nullopt);
+        a.localDatabase->dbChecksum = QStringLiteral("local");
+        a.latestICloudBackup = database({}, 100, std::nullopt);
+        a.latestICloudBackup->deviceId = QString::fromLatin1(backupDevice);
+        a.latestICloudBackup->dbChecksum = QString::fromLatin1(backupChecksum);
+        a.latestICloudBackup->timestamp
+            = a.localDatabase->timestamp.add(Duration::seconds(backupSecondsLater));
+        a.isICloudBackupNewer
+            = isLatestICloudBackupNewerThanLocal(a.latestICloudBackup, a.localDatabase);
+        return buildBackupSummary(a, l10n).section(u'\n', -1);
+    };
+    const struct
+    {
+        const char *name;
+        int later;
+        const char *device;
+        const char *checksum;
+        const AppLocalizations &l10n;
+        QString expected;
+    } cases[] = {
+        {"later, from another machine, other data", 33, "other-mac", "other", en,
+            "The latest iCloud backup is newer than the local database."},
+        {"later, made on this machine", 33, "device-42", "other", en,
+            "The latest iCloud backup is later than the local database but was made on this "
+            "device, so it holds no newer data."},
+        {"later, the local file's own data", 33, "other-mac", "local", en,
+            "The latest iCloud backup is later than the local database but holds the same data."},
+        {"at the same moment", 0, "other-mac", "other", en,
+            "The latest iCloud backup is not newer than the local database."},
+        {"earlier", -33, "other-mac", "other", en,
+            "The latest iCloud backup is not newer than the local database."},
+        {"Finnish, made on this machine", 33, "device-42", "other", fi,
+            "Viimeisin iCloud-varmuuskopio on paikallista tietokantaa myöhäisempi, mutta se on "
+            "tehty tällä laitteella, joten siinä ei ole uudempia tietoja."},
+        {"Finnish, the same data", 33, "other-mac", "local", fi,
+            "Viimeisin iCloud-varmuuskopio on paikallista tietokantaa myöhäisempi, mutta siinä on "
+            "samat tiedot."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sentence(c.later, c.device, c.checksum, c.l10n), c.expected) << c.name;
+}
+
 TEST(StorageTransitionSummaries, every_type_has_a_label_in_both_languages)
 {
     for (StorageTransitionConfigType type : kStorageTransitionConfigTypes) {

@@ -278,9 +278,12 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
         }
         const Clock &clock = m_deps.clock ? *m_deps.clock : Clock::system();
         if (auto line = lastBackupLine(settings.backupLocation, settings.lastICloudBackup,
-                AppLocalizations::current(), clock))
-            content->addWidget(settingsLabel(*line, QStringLiteral("bodySmall"), card,
-                theme.iconColor, QStringLiteral("settings_last_backup")));
+                AppLocalizations::current(), clock)) {
+            QLabel *last = settingsLabel(*line, QStringLiteral("bodySmall"), card, theme.iconColor,
+                QStringLiteral("settings_last_backup"));
+            followLastBackupTime(last, settings.backupLocation, *settings.lastICloudBackup, clock);
+            content->addWidget(last);
+        }
         if (holder.isBackingUp()) {
             content->addWidget(new VelmoraProgressIndicator(holder.backupStatus(), 0, card));
         } else {

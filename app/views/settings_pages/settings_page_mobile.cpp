@@ -173,8 +173,11 @@ void GeneralSettingsMobile::rebuild()
         std::vector<QWidget *> rows {new IosSettingsListTile(frequency)};
         const Clock &clock = m_deps.clock ? *m_deps.clock : Clock::system();
         if (auto line = lastBackupLine(settings.backupLocation, settings.lastICloudBackup,
-                AppLocalizations::current(), clock))
-            rows.push_back(secondaryLine(*line, page, QStringLiteral("settings_last_backup")));
+                AppLocalizations::current(), clock)) {
+            QLabel *last = secondaryLine(*line, page, QStringLiteral("settings_last_backup"));
+            followLastBackupTime(last, settings.backupLocation, *settings.lastICloudBackup, clock);
+            rows.push_back(last);
+        }
         if (holder.isBackingUp()) {
             rows.push_back(new VelmoraProgressIndicator(holder.backupStatus(), 0, page));
         } else {

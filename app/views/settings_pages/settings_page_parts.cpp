@@ -1,5 +1,6 @@
 #include "views/settings_pages/settings_page_parts.h"
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/logger.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -48,6 +50,25 @@ const TextStyle &slotOf(const AppTheme &theme, const QString &slot)
 }
 
 } // namespace
+
+void followLastBackupTime(
+    QLabel *label, BackupLocation location, const DateTime &last, const Clock &clock)
+{
+    auto *timer = new QTimer(label);
+    timer->setSingleShot(true);
+    const Clock *source = &clock;
+    const auto arm = [timer, last, source] {
+        if (auto wait = lastBackupLineChangesIn(last, source->now()))
+            // A few milliseconds past the change, so the age read then is already the next one.
+            timer->start(int(std::min<int64_t>(wait->inMilliseconds() + 5, 3'600'000)));
+    };
+    QObject::connect(timer, &QTimer::timeout, label, [label, location, last, source, arm] {
+        if (auto line = lastBackupLine(location, last, AppLocalizations::current(), *source))
+            label->setText(*line);
+        arm();
+    });
+    arm();
+}
 
 QLabel *settingsLabel(const QString &text, const QString &slot, QWidget *parent,
     std::optional<QColor> color, const QString &objectName)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/foundation/types/clock.h"
+#include "core/foundation/types/date_time.h"
+#include "stores/settings/settings_enums.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QUrl>
@@ -18,6 +22,10 @@ class VelmoraSwitch;
 /// A label in a theme text slot (titleLarge, titleMedium, bodyMedium, bodySmall).
 QLabel *settingsLabel(const QString &text, const QString &slot, QWidget *parent,
     std::optional<QColor> color = std::nullopt, const QString &objectName = {});
+/// Keeps the "Last backup" label's relative time following the clock: its text is written again
+/// each time the age reaches the next minute, hour or day.
+void followLastBackupTime(
+    QLabel *label, BackupLocation location, const DateTime &last, const Clock &clock);
 /// A row's one-line title in bodyMedium.
 QLabel *settingsTitleLabel(const QString &text, QWidget *parent);
 /// A thin horizontal line in the outline colour.

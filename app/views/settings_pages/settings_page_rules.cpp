@@ -5,6 +5,8 @@
 #include "core/foundation/utils/relative_time.h"
 #include "models/widget_models/value_formatting.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 const std::vector<DateFormatChoice> &dateFormatChoices()
@@ -112,6 +114,18 @@ std::optional<QString> lastBackupLine(BackupLocation location, const std::option
         },
         clock);
     return tx(l10n::setLastBackup) + when;
+}
+
+std::optional<Duration> lastBackupLineChangesIn(const DateTime &last, const DateTime &now)
+{
+    const Duration age = now.difference(last);
+    if (age.inDays() >= 7)
+        return std::nullopt;
+    const int64_t ms = std::max<int64_t>(age.inMilliseconds(), 0);
+    const int64_t step = age.inMinutes() < 60 ? 60'000
+        : age.inHours() < 24                  ? 3'600'000
+                                              : 86'400'000;
+    return Duration::milliseconds(step - ms % step);
 }
 
 namespace {

@@ -51,6 +51,10 @@ QString backupFrequencyDisplay(ICloudBackupFrequency frequency);
 std::optional<QString> lastBackupLine(BackupLocation location, const std::optional<DateTime> &last,
     const AppLocalizations &localizations, const Clock &clock = Clock::system());
 
+/// How long until the "Last backup" line's relative text next changes (the next whole minute,
+/// hour or day of the age); none once it reads as a date.
+std::optional<Duration> lastBackupLineChangesIn(const DateTime &last, const DateTime &now);
+
 /// The avatar's letters: the first letters of the first two words of the display name (empty
 /// words skipped), else its first letter, else the e-mail's first letter; upper-cased. Empty
 /// only when both texts are empty.

@@ -16,6 +16,21 @@ QString metadataLines(const StorageTransitionDatabaseInfo &info, const QString &
         + QStringLiteral(" MB");
 }
 
+// The sentence under the two times agrees with them: a later backup that does not count as newer
+// says why instead of "not newer".
+const LocalizedText &backupComparison(const StorageTransitionAnalysis &analysis)
+{
+    if (analysis.isICloudBackupNewer)
+        return l10n::stBackupNewer;
+    const auto &backup = analysis.latestICloudBackup;
+    const auto &local = analysis.localDatabase;
+    if (!backup || !local || !backup->timestamp.isAfter(local->timestamp))
+        return l10n::stBackupNotNewer;
+    if (backup->deviceId == local->deviceId)
+        return l10n::stBackupLaterFromThisDevice;
+    return l10n::stBackupLaterSameContent;
+}
+
 } // namespace
 
 QString storageTransitionTypeLabel(StorageTransitionConfigType type, const AppLocalizations &l10n)
@@ -69,8 +84,7 @@ QString buildBackupSummary(const StorageTransitionAnalysis &analysis, const AppL
     if (!backup)
         return l10n(l10n::stNoBackup);
     const QString name = backup->deviceName.isEmpty() ? backup->deviceId : backup->deviceName;
-    return metadataLines(*backup, name, l10n) + u'\n'
-        + l10n(analysis.isICloudBackupNewer ? l10n::stBackupNewer : l10n::stBackupNotNewer);
+    return metadataLines(*backup, name, l10n) + u'\n' + l10n(backupComparison(analysis));
 }
 
 QString buildConflictSummary(

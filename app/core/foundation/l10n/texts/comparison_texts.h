@@ -31,6 +31,8 @@ namespace velmora::l10n {
     X(cmpNoSleepSessions, u"No sleep sessions to display.", u"Ei näytettäviä öitä.")               \
     X(cmpNoDataForVariables, u"No data available for selected variables.",                         \
         u"Valituille muuttujille ei ole tietoja.")                                                 \
+    X(cmpNightHasNoSamples, u"This night has no samples.", u"Tällä yöllä ei ole näytteitä.")       \
+    X(cmpNightsHaveNoSamples, u"These nights have no samples.", u"Näillä öillä ei ole näytteitä.") \
     X(cmpSelectXAxisMode, u"Select X-Axis Mode", u"Valitse X-akselin tila")                        \
     X(cmpXAxisLower, u"X-axis", u"X-akseli")                                                       \
     X(cmpVisualizations, u"Visualizations", u"Näkymät")                                            \

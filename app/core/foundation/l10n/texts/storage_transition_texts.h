@@ -44,6 +44,16 @@ inline constexpr LocalizedText stBackupNewer {"storageTransitionBackupNewer",
 inline constexpr LocalizedText stBackupNotNewer {"storageTransitionBackupNotNewer",
     u"The latest iCloud backup is not newer than the local database.",
     u"Viimeisin iCloud-varmuuskopio ei ole paikallista tietokantaa uudempi."};
+inline constexpr LocalizedText stBackupLaterFromThisDevice {
+    "storageTransitionBackupLaterFromThisDevice",
+    u"The latest iCloud backup is later than the local database but was made on this device, so it "
+    u"holds no newer data.",
+    u"Viimeisin iCloud-varmuuskopio on paikallista tietokantaa myöhäisempi, mutta se on tehty "
+    u"tällä laitteella, joten siinä ei ole uudempia tietoja."};
+inline constexpr LocalizedText stBackupLaterSameContent {"storageTransitionBackupLaterSameContent",
+    u"The latest iCloud backup is later than the local database but holds the same data.",
+    u"Viimeisin iCloud-varmuuskopio on paikallista tietokantaa myöhäisempi, mutta siinä on samat "
+    u"tiedot."};
 inline constexpr LocalizedText stNoConflicts {"storageTransitionNoConflicts",
     u"No config conflicts detected.", u"Asetustiedostojen ristiriitoja ei löytynyt."};
 inline constexpr LocalizedText stDevice {"storageTransitionDevice", u"Device", u"Laite"};
@@ -87,6 +97,8 @@ inline constexpr const LocalizedText *storageTransitionTexts[] = {
     &stThisDevice,
     &stBackupNewer,
     &stBackupNotNewer,
+    &stBackupLaterFromThisDevice,
+    &stBackupLaterSameContent,
     &stNoConflicts,
     &stDevice,
     &stTimestamp,

@@ -332,7 +332,13 @@ void SleepMultiSessionGraph::rebuild()
     column->addWidget(buildControls());
     const bool chosen = !m_provider->selectedVariables().isEmpty();
     const bool offered = !m_provider->chipVariables().isEmpty();
-    if (!chosen && offered) {
+    if (!chosen && !offered) {
+        // Nights stored from a summary alone carry no samples: an empty chart would say nothing.
+        m_body = Body::noSamples;
+        m_bodyText = tx(m_provider->sessions().size() == 1 ? l10n::cmpNightHasNoSamples
+                                                           : l10n::cmpNightsHaveNoSamples);
+        column->addWidget(centred(m_bodyText, m_content), 1);
+    } else if (!chosen && offered) {
         m_body = Body::selectVariables;
         m_bodyText = tx(l10n::cmpSelectVariables);
         column->addWidget(centred(m_bodyText, m_content), 1);

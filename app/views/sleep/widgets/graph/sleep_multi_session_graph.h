@@ -50,7 +50,7 @@ class SleepMultiSessionGraph : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Body { noSessions, loading, selectVariables, chart, noData };
+    enum class Body { noSessions, loading, selectVariables, chart, noData, noSamples };
 
     explicit SleepMultiSessionGraph(
         SleepMultiSessionGraphProvider *provider, QWidget *parent = nullptr);
