@@ -1,6 +1,6 @@
 // The planning page's sidebar over 1,000 templates: built, laid out and painted at 1400 x 900
-// (cards built as they scroll in); and one search keystroke filtered and its list rebuilt.
-// Aims: 300 ms and 30 ms.
+// (cards built as they scroll in); and one search keystroke filtered and its list rebuilt, typed
+// back and forth, and the first keystroke whose cards were never built. Aims: 300 ms and 30 ms.
 #include "core/foundation/logger.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
@@ -92,7 +92,7 @@ void BM_SearchKeystroke(benchmark::State &st)
     bool narrow = false;
     for (auto _ : st) {
         // "session 1" and "session 2" in turn: each keystroke filters all 1,000 and, as the
-        // matches differ, rebuilds the first rows.
+        // matches differ, lays out other first rows (cards built once, then kept while typing).
         sidebar.searchField()->setText(
             narrow ? QStringLiteral("session 2") : QStringLiteral("session 1"));
         narrow = !narrow;
@@ -102,6 +102,30 @@ void BM_SearchKeystroke(benchmark::State &st)
     }
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystrokeOfUnbuiltCards(benchmark::State &st)
+{
+    ManyTemplates many;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto sidebar
+            = std::make_unique<TemplateSidebar>(many.services, TemplateSidebar::Callbacks {});
+        sidebar->resize(300, 900);
+        sidebar->show();
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+        // None of the first rows it shows was built before: the keystroke builds them all.
+        sidebar->searchField()->setText(QStringLiteral("session 1"));
+        QCoreApplication::processEvents();
+        paint(sidebar.get());
+        benchmark::DoNotOptimize(sidebar->shownTemplates().size());
+        st.PauseTiming();
+        sidebar.reset();
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SearchKeystrokeOfUnbuiltCards)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora

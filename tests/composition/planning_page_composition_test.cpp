@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <algorithm>
 
 namespace velmora::test {
 namespace {
@@ -80,6 +81,21 @@ protected:
         for (const TrainingSessionTemplate &t : sidebar->shownTemplates())
             out << t.title;
         return out;
+    }
+
+    // The cards a person sees, top to bottom: those of the shown templates, in their order, as
+    // they are stored now.
+    static void expectRowsFollowShownTemplates(const TemplateSidebar *sidebar)
+    {
+        std::vector<TemplateDragRow *> visible;
+        for (TemplateDragRow *row : sidebar->findChildren<TemplateDragRow *>())
+            if (row->isVisible())
+                visible.push_back(row);
+        std::sort(visible.begin(), visible.end(),
+            [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+        ASSERT_EQ(visible, sidebar->rows());
+        for (size_t i = 0; i < visible.size(); ++i)
+            EXPECT_EQ(visible[i]->templateShown().toMap(), sidebar->shownTemplates()[i].toMap());
     }
 
     static void typeSearch(TemplateSidebar *sidebar, const QString &text)
@@ -208,6 +224,7 @@ TEST_F(PlanningPageComposition, the_sidebar_searches_and_shows_both_empty_states
         typeSearch(sidebar, c.typed);
         EXPECT_EQ(titlesShown(sidebar), c.shown);
         EXPECT_EQ(int(sidebar->rows().size()), int(c.shown.size()));
+        expectRowsFollowShownTemplates(sidebar);
         if (c.shown.isEmpty()) {
             // Templates exist but none matches: "No Results" without a button.
             ASSERT_NE(sidebar->emptyState(), nullptr);
@@ -220,6 +237,48 @@ TEST_F(PlanningPageComposition, the_sidebar_searches_and_shows_both_empty_states
         }
     }
     grabBothThemes(QStringLiteral("planning_page_wide"));
+}
+
+TEST_F(PlanningPageComposition, cards_a_search_hid_come_back_in_order_and_as_edited)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    const QString easyId = saveTemplate(QStringLiteral("Easy jog"), WorkoutType::run);
+    saveTemplate(QStringLiteral("Easy spin"), WorkoutType::bike);
+    saveTemplate(QStringLiteral("Long ride"), WorkoutType::bike);
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    TemplateSidebar *sidebar = page->sidebar();
+    ASSERT_TRUE(waitUntil([&] { return sidebar->rows().size() == 3; }));
+
+    // Typed back and forth, the cards follow every keystroke.
+    for (const QString &typed : {QStringLiteral("ride"), QStringLiteral("easy"), QString(),
+             QStringLiteral("jog"), QStringLiteral("bike"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        typeSearch(sidebar, typed);
+        expectRowsFollowShownTemplates(sidebar);
+    }
+
+    // Edited while the search hides its card: shown again, the card shows the edit.
+    typeSearch(sidebar, QStringLiteral("ride"));
+    TrainingSessionTemplate edited;
+    for (const TrainingSessionTemplate &t : state->templates())
+        if (t.id == easyId)
+            edited = t;
+    edited.title = QStringLiteral("Easy recovery jog");
+    std::optional<bool> updated;
+    state->updateTemplate(edited, [&](bool ok) { updated = ok; });
+    ASSERT_TRUE(waitUntil([&] { return updated.has_value(); }));
+    EXPECT_TRUE(*updated);
+    typeSearch(sidebar, QStringLiteral("easy"));
+    ASSERT_TRUE(waitUntil([&] { return sidebar->rows().size() == 2; }));
+    QStringList titles;
+    for (const TemplateDragRow *row : sidebar->rows())
+        titles << row->templateShown().title;
+    EXPECT_TRUE(titles.contains(QStringLiteral("Easy recovery jog")))
+        << titles.join(u',').toStdString();
+    expectRowsFollowShownTemplates(sidebar);
 }
 
 TEST_F(PlanningPageComposition, a_long_list_builds_its_cards_as_they_scroll_in)

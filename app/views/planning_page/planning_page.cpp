@@ -42,6 +42,9 @@ namespace {
 
 /// Rows built at once: a window's height of cards, few enough for a keystroke's budget.
 constexpr int rowBatch = 8;
+/// Hidden rows kept while searching: a few screens of cards, so typing back and forth
+/// builds no card twice.
+constexpr size_t keptRowLimit = 48;
 
 QLabel *boldLabel(const QString &text, double scale, QWidget *parent)
 {
@@ -275,6 +278,8 @@ TemplateSidebar::TemplateSidebar(
 
     if (PlanningState *planning = m_services.cards.planning.get())
         connect(planning, &PlanningState::changed, this, [this] {
+            // A kept row may show a template as it was before this change.
+            dropKeptRows();
             refreshHeader();
             rebuildExportPath();
             rebuildList();
@@ -345,10 +350,7 @@ void TemplateSidebar::rebuildList()
     if (same && (!m_rows.empty() || m_empty))
         return;
     m_shownIds = std::move(ids);
-    // A row may be inside its own drag (a drop that schedules it changes the list).
-    for (TemplateDragRow *row : m_rows)
-        row->retire();
-    m_rows.clear();
+    keepRowsAside();
     delete m_empty;
     m_empty = nullptr;
     if (m_shown.empty()) {
@@ -371,6 +373,12 @@ void TemplateSidebar::buildMoreRows()
     const size_t end = std::min(m_shown.size(), m_rows.size() + rowBatch);
     for (size_t i = m_rows.size(); i < end; ++i) {
         const TrainingSessionTemplate &t = m_shown[i];
+        if (TemplateDragRow *kept = takeKeptRow(t)) {
+            m_rowColumn->insertWidget(int(i), kept);
+            kept->show();
+            m_rows.push_back(kept);
+            continue;
+        }
         auto *row = new TemplateDragRow(
             t,
             [this, t](QWidget *anchor) {
@@ -389,6 +397,46 @@ void TemplateSidebar::buildMoreRows()
             && m_listHolder->sizeHint().height() < m_scroll->viewport()->height() + 200)
             buildMoreRows();
     });
+}
+
+void TemplateSidebar::keepRowsAside()
+{
+    // A row may be inside its own drag (a drop that schedules it changes the list): hidden, it
+    // stays until the drag returns.
+    for (TemplateDragRow *row : m_rows) {
+        m_rowColumn->removeWidget(row);
+        row->hide();
+        m_keptRows.push_back(row);
+    }
+    m_rows.clear();
+    if (m_keptRows.size() <= keptRowLimit)
+        return;
+    const auto drop = m_keptRows.size() - keptRowLimit;
+    for (size_t i = 0; i < drop; ++i)
+        m_keptRows[i]->retire();
+    m_keptRows.erase(m_keptRows.begin(), m_keptRows.begin() + std::ptrdiff_t(drop));
+}
+
+TemplateDragRow *TemplateSidebar::takeKeptRow(const TrainingSessionTemplate &t)
+{
+    for (auto it = m_keptRows.begin(); it != m_keptRows.end(); ++it) {
+        if ((*it)->templateShown().id != t.id)
+            continue;
+        TemplateDragRow *row = *it;
+        m_keptRows.erase(it);
+        if (row->templateShown().toMap() == t.toMap())
+            return row;
+        row->retire();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void TemplateSidebar::dropKeptRows()
+{
+    for (TemplateDragRow *row : m_keptRows)
+        row->retire();
+    m_keptRows.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -123,6 +123,11 @@ public:
     void rebuildList();
 
 private:
+    // Rows of templates a search hid, kept for the next keystrokes that show them again.
+    void keepRowsAside();
+    TemplateDragRow *takeKeptRow(const TrainingSessionTemplate &t);
+    void dropKeptRows();
+
     void refreshHeader();
     void rebuildExportPath();
     void buildMoreRows();
@@ -145,6 +150,7 @@ private:
     GarminWorkoutsSection *m_garmin = nullptr;
     std::vector<TrainingSessionTemplate> m_shown;
     std::vector<TemplateDragRow *> m_rows;
+    std::vector<TemplateDragRow *> m_keptRows; // hidden, oldest first
     std::vector<QString> m_shownIds;
 };
 
