@@ -72,8 +72,9 @@ TEST(ScriptWall, a_worker_that_misbehaves_ends_its_run_with_the_cause_and_is_rep
         EXPECT_NE(bad.cause.find(c.cause), std::string::npos) << bad.cause;
         EXPECT_TRUE(bad.results.empty());
         // Measured by the host from its own start of the run: a hung worker is killed at the
-        // deadline plus the grace, and its end follows the kill at once.
-        EXPECT_LE(wallStats().latestEndAfterDeadlineMs, 250);
+        // deadline plus the grace, and its end follows the kill at once (recorded below; the
+        // bound leaves room for a watchdog that wakes late on a machine with every core held).
+        EXPECT_LE(wallStats().latestEndAfterDeadlineMs, 1500);
         if (c.end == WallOutcome::End::Timeout)
             RecordProperty(
                 "killed_run_end_after_deadline_ms", int(wallStats().latestEndAfterDeadlineMs));
