@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <map>
 #include <mutex>
 
 namespace velmora {
@@ -354,12 +355,47 @@ Result<int> removeSessionsWithoutTheirSamples(VelmoraDatabase &database, DuckDBS
     return int(removed.size());
 }
 
+struct TrainingSessionRepository::ActivityClaims
+{
+    std::mutex m;
+    std::map<QString, QString> staged; // activity -> the id being saved as it
+};
+
+namespace {
+
+// What makes two sessions one activity, as the stored rows are compared: start, sport,
+// duration in whole seconds and the device.
+QString activityKey(const TrainingSession &s)
+{
+    const ValueMap row = sessionColumns(s);
+    const Value start = row.value(u"start_time");
+    const Value duration = row.value(u"duration_seconds");
+    if (start.isNull() || duration.isNull())
+        return {};
+    QString device = QStringLiteral("-");
+    if (s.device)
+        device
+            = s.device->manufacturer() + u'|' + s.device->product() + u'|' + s.device->deviceType();
+    return start.toString() + u'|' + row.value(u"type").toString() + u'|' + duration.toString()
+        + u'|' + device;
+}
+
+} // namespace
+
+// One for every repository of the process: imports and syncs may each make their own.
+std::shared_ptr<TrainingSessionRepository::ActivityClaims>
+TrainingSessionRepository::sharedActivityClaims()
+{
+    static const auto claims = std::make_shared<ActivityClaims>();
+    return claims;
+}
+
 TrainingSessionRepository::TrainingSessionRepository(VelmoraDatabase &database,
     std::shared_ptr<DuckDBService> samples, std::shared_ptr<TrainingSessionSaveHooks> hooks,
     const Clock &clock)
     : m_database(database), m_samples(std::move(samples)),
       m_hooks(hooks ? std::move(hooks) : std::make_shared<TrainingSessionSaveHooks>()),
-      m_clock(&clock)
+      m_clock(&clock), m_claims(sharedActivityClaims())
 {
 }
 
@@ -380,9 +416,19 @@ struct TrainingSessionRepository::StagedSave
         : session(std::move(s)), before(std::move(rows))
     {
     }
+    ~StagedSave()
+    {
+        if (claims && !claim.isEmpty()) {
+            std::lock_guard lock(claims->m);
+            claims->staged.erase(claim);
+        }
+    }
 
     TrainingSession session;
     StoredRows before;
+    // Held from the stage until the save is stored or dropped.
+    std::shared_ptr<ActivityClaims> claims;
+    QString claim;
     // The analytics' shared view of the session while the save is under way.
     std::shared_ptr<void> hookScope;
     // Work done on other threads while the rows and samples are written: the sample store's
@@ -430,9 +476,30 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
             return std::unique_ptr<StagedSave>();
         }
     }
+    QString claim;
+    if (options.keepsStoredActivity && before.value().session.isEmpty()) {
+        // Checked and taken at once: the check above cannot see a save still under way.
+        claim = activityKey(session);
+        if (!claim.isEmpty()) {
+            std::lock_guard lock(m_claims->m);
+            auto [at, taken] = m_claims->staged.emplace(claim, session.id);
+            if (!taken && at->second != session.id) {
+                getLogger("training")
+                    .info(QStringLiteral("Session ") + session.id
+                        + QStringLiteral(" is already being stored as ") + at->second);
+                return std::unique_ptr<StagedSave>();
+            }
+            if (!taken)
+                claim.clear(); // the same id staged twice: the first holds the claim
+        }
+    }
 
     // On the heap, so the hooks' view of the session stays valid wherever the save is kept.
     auto staged = std::make_unique<StagedSave>(std::move(session), std::move(before.value()));
+    if (!claim.isEmpty()) {
+        staged->claims = m_claims;
+        staged->claim = std::move(claim);
+    }
     TrainingSession &s = staged->session;
     // A file without its own averages (most TCX files, some FIT files) would otherwise store 0,
     // which tables show and aggregates count.

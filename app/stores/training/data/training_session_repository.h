@@ -92,6 +92,11 @@ private:
     std::shared_ptr<DuckDBService> m_samples;
     std::shared_ptr<TrainingSessionSaveHooks> m_hooks;
     const Clock *m_clock;
+    // The activities of saves staged but not yet stored (start, sport, duration, device): a
+    // second road to the same activity, saving on another thread meanwhile, finds it here.
+    struct ActivityClaims;
+    static std::shared_ptr<ActivityClaims> sharedActivityClaims();
+    std::shared_ptr<ActivityClaims> m_claims;
 };
 
 /// Saves several sessions with their samples in one sample-store transaction, for an import:
