@@ -376,8 +376,8 @@ QString activityKey(const TrainingSession &s)
     if (s.device)
         device
             = s.device->manufacturer() + u'|' + s.device->product() + u'|' + s.device->deviceType();
-    return start.toString() + u'|' + row.value(u"type").toString() + u'|' + duration.toString()
-        + u'|' + device;
+    return start.toDisplayString() + u'|' + row.value(u"type").toDisplayString() + u'|'
+        + duration.toDisplayString() + u'|' + device;
 }
 
 } // namespace
