@@ -409,6 +409,8 @@ TEST_F(BackupComposition,
         backend().clearRequests();
         ASSERT_NE(showPage(0), nullptr);
         window()->activateWindow();
+        // The hot key belongs to the active window: on a busy machine activation lands later.
+        ASSERT_TRUE(waitUntil([&] { return window()->isActiveWindow(); }));
         QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
         ASSERT_TRUE(waitUntil([&] {
             return backend().requestCount(kPolar + "exercises") > 0
