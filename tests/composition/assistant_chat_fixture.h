@@ -3,6 +3,7 @@
 // The assistant's chats through the program's start-up: fresh chats per test, the backend
 // stand-in's session start, and the two places a conversation is opened from.
 #include "features/agent/ui/state/agent_chat_session_store.h"
+#include "features/agent_transport/mcp/mcp.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
@@ -11,6 +12,8 @@
 #include "views/custom_metrics/metrics_page_controller.h"
 
 #include <QDir>
+
+#include <atomic>
 
 namespace velmora::test {
 
@@ -46,6 +49,15 @@ protected:
         const QString result = QStringLiteral("/api/agentic/tool-result/") + sessionId;
         backend().on("POST", result, FakeResponse::json(200, "{}"));
         return result;
+    }
+
+    /// The query tool answers every call with one row and counts the calls.
+    void answerQueriesCounting(std::atomic<int> &queries)
+    {
+        service<MCP>()->registerTool(QStringLiteral("velmora_query"), [&queries](const ValueMap &) {
+            ++queries;
+            return Value(ValueMap {{"success", true}, {"data", ValueList {Value(3)}}});
+        });
     }
 
     AgentChatApp *assistantPage()

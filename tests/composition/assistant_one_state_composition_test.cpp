@@ -296,10 +296,7 @@ TEST_F(AssistantOneStateComposition, a_conversation_open_in_two_windows_is_one_s
 {
     ASSERT_NE(startApp(StartOptions {QSize(1400, 900)}), nullptr);
     std::atomic<int> queries {0};
-    service<MCP>()->registerTool(QStringLiteral("velmora_query"), [&](const ValueMap &) {
-        ++queries;
-        return Value(ValueMap {{"success", true}, {"data", ValueList {Value(3)}}});
-    });
+    answerQueriesCounting(queries);
     const QString result = startSessions(QStringLiteral("two-windows-1"));
     FakeBackend &server = backend();
     std::atomic<int> streams {0};

@@ -89,10 +89,7 @@ TEST_F(AssistantSessionsComposition, two_views_of_the_global_chat_approve_and_st
 {
     ASSERT_NE(startApp(), nullptr);
     std::atomic<int> queries {0};
-    service<MCP>()->registerTool(QStringLiteral("velmora_query"), [&](const ValueMap &) {
-        ++queries;
-        return Value(ValueMap {{"success", true}, {"data", ValueList {Value(3)}}});
-    });
+    answerQueriesCounting(queries);
     const QString result = startSessions(QStringLiteral("two-views-1"));
     FakeBackend &server = backend();
     std::atomic<int> streams {0};
