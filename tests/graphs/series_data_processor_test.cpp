@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmora {
 namespace {
 
@@ -326,6 +328,264 @@ TEST(SeriesDaylightSaving, DaysWeeksAndCarryStepByCalendarDate)
                                .seriesData;
     EXPECT_EQ(weekCarry.size(), size_t(32));
     EXPECT_EQ(weekCarry.back().value(u"week").toDateTime(), day(2024, 10, 28));
+}
+
+/// A series as text: every row's keys in order with their values and types, so two outputs
+/// read equal only when every bucket, value and key is.
+std::string seriesText(const SeriesRows &rows)
+{
+    std::function<QString(const Value &)> text = [&](const Value &v) -> QString {
+        switch (v.type()) {
+        case Value::Type::Null:
+            return QStringLiteral("null");
+        case Value::Type::Int:
+            return QString::number(v.toInt());
+        case Value::Type::Double:
+            return QString::number(v.toDouble(), 'g', 15) + u'd';
+        case Value::Type::String:
+            return u'\'' + v.toString() + u'\'';
+        case Value::Type::DateTime: {
+            const DateTime t = v.toDateTime().toLocal();
+            return t.date().toString(Qt::ISODate)
+                + QStringLiteral("T%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
+        }
+        case Value::Type::Map: {
+            QStringList parts;
+            for (const auto &[key, inner] : v.toMap())
+                parts << key + u'=' + text(inner);
+            return u'{' + parts.join(u',') + u'}';
+        }
+        default:
+            return QStringLiteral("?");
+        }
+    };
+    QStringList lines;
+    for (const ValueMap &r : rows) {
+        QStringList parts;
+        for (const auto &[key, value] : r)
+            parts << key + u'=' + text(value);
+        lines << parts.join(u' ');
+    }
+    return lines.join(u'\n').toStdString();
+}
+
+VelmoraVariable composite(GraphType type, std::vector<VelmoraVariable> children)
+{
+    VelmoraVariable v = metricVariable();
+    v.type = type;
+    v.children = std::move(children);
+    return v;
+}
+
+VelmoraVariable child(const QString &key, CalculationType calc)
+{
+    VelmoraVariable v = metricVariable(calc);
+    v.key = key;
+    return v;
+}
+
+ValueMap bandRow(const DateTime &date, const Value &value, const Value &lo, const Value &hi)
+{
+    ValueMap r {{"date", date}, {kMetric, value}};
+    if (!lo.isNull())
+        r.insert("lo", lo);
+    if (!hi.isNull())
+        r.insert("hi", hi);
+    return r;
+}
+
+// The buckets of every date axis, as the chart series have always been made: the rows grouped
+// by their bucket in bucket order, each bucket's value by calculation type over its rows in the
+// order given, with the year overlay, clipping, carrying and filling on top.
+TEST(SeriesGrouping, DateAxesGiveTheSameSeriesAsBefore)
+{
+    const FixedClock clock(day(2025, 6, 1, 12));
+    const auto band = composite(
+        GraphType::range, {child("lo", CalculationType::min), child("hi", CalculationType::max)});
+    const auto stack = composite(GraphType::stackedBar,
+        {child("lo", CalculationType::sum), child("hi", CalculationType::average)});
+    // Out of order, two rows a day, a null, a text, a missing value, a row with no date.
+    const SeriesRows mixed {row(day(2024, 3, 5, 18), 4), row(day(2024, 3, 1, 7), 3),
+        row(day(2024, 3, 5, 6), 2.5), row(day(2024, 3, 2, 9), Value()),
+        row(day(2024, 3, 11, 9), "text"), ValueMap {{"date", day(2024, 3, 12, 9)}},
+        ValueMap {{kMetric, 100}}, row(day(2024, 3, 1, 21), 1)};
+    const SeriesRows years {row(day(2023, 3, 5, 8), 1), row(day(2024, 2, 29, 10), 5),
+        row(day(2024, 3, 5, 9), 2), row(day(2023, 12, 31, 9), 7)};
+    const SeriesRows bands {bandRow(day(2024, 3, 2, 8), 1, 4, 9),
+        bandRow(day(2024, 3, 1, 8), 1, 3, Value()), bandRow(day(2024, 3, 2, 20), 1, 2, 11),
+        bandRow(day(2024, 3, 9, 8), 1, Value(), 5.5)};
+    const P::Range march {day(2024, 3, 1, 10), day(2024, 3, 6, 8)};
+    struct Case
+    {
+        const char *name;
+        GraphConfiguration config;
+        VelmoraVariable variable;
+        SeriesRows rows;
+        P::Range range;
+        bool fill;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        {"empty", axis(XAxisType::date), metricVariable(), {}, {}, false, ""},
+        {"empty, filled", axis(XAxisType::week), metricVariable(), {}, march, true,
+            "week=2024-02-26T00 training.distance.sum=null training.distance=null "
+            "variable='training.distance'\n"
+            "week=2024-03-04T00 training.distance.sum=null training.distance=null "
+            "variable='training.distance'"},
+        {"one date", axis(XAxisType::date), metricVariable(),
+            {row(day(2024, 3, 1, 7), 3), row(day(2024, 3, 1, 19), 4.5)}, {}, false,
+            "date=2024-03-01T00 training.distance.sum=7.5d training.distance=7.5d "
+            "variable='training.distance'"},
+        {"days, sum", axis(XAxisType::date), metricVariable(), mixed, {}, false,
+            "date=2024-03-01T00 training.distance.sum=4 training.distance=4 "
+            "variable='training.distance'\n"
+            "date=2024-03-02T00 training.distance.sum=0 training.distance=0 "
+            "variable='training.distance'\n"
+            "date=2024-03-05T00 training.distance.sum=6.5d training.distance=6.5d "
+            "variable='training.distance'\n"
+            "date=2024-03-11T00 training.distance.sum=0 training.distance=0 "
+            "variable='training.distance'\n"
+            "date=2024-03-12T00 training.distance.sum=0 training.distance=0 "
+            "variable='training.distance'"},
+        {"days, average", axis(XAxisType::date), metricVariable(CalculationType::average), mixed,
+            {}, false,
+            "date=2024-03-01T00 training.distance.average=2d training.distance=2d "
+            "variable='training.distance'\n"
+            "date=2024-03-02T00 training.distance.average=0 training.distance=0 "
+            "variable='training.distance'\n"
+            "date=2024-03-05T00 training.distance.average=3.25d training.distance=3.25d "
+            "variable='training.distance'\n"
+            "date=2024-03-11T00 training.distance.average=0 training.distance=0 "
+            "variable='training.distance'\n"
+            "date=2024-03-12T00 training.distance.average=0 training.distance=0 "
+            "variable='training.distance'"},
+        {"days, min, clipped and filled", axis(XAxisType::date),
+            metricVariable(CalculationType::min), mixed, march, true,
+            "date=2024-03-01T00 training.distance.min=null training.distance=null "
+            "variable='training.distance'\n"
+            "date=2024-03-02T00 training.distance.min=0 training.distance=0 "
+            "variable='training.distance'\n"
+            "date=2024-03-03T00 training.distance.min=null training.distance=null "
+            "variable='training.distance'\n"
+            "date=2024-03-04T00 training.distance.min=null training.distance=null "
+            "variable='training.distance'\n"
+            "date=2024-03-05T00 training.distance.min=2.5d training.distance=2.5d "
+            "variable='training.distance'\n"
+            "date=2024-03-06T00 training.distance.min=null training.distance=null "
+            "variable='training.distance'"},
+        {"days, running total carried", axis(XAxisType::date),
+            metricVariable(CalculationType::cumulative), mixed, march, false,
+            "date=2024-03-02T00 training.distance.cumulative=0 training.distance=0 "
+            "variable='training.distance'\n"
+            "date=2024-03-05T00 training.distance.cumulative=10.5d training.distance=10.5d "
+            "variable='training.distance'\n"
+            "date=2024-03-06T00 training.distance.cumulative=10.5d training.distance=10.5d "
+            "variable='training.distance'"},
+        {"weeks, max", axis(XAxisType::week), metricVariable(CalculationType::max), mixed, {},
+            false,
+            "week=2024-02-26T00 training.distance.max=3 training.distance=3 "
+            "variable='training.distance'\n"
+            "week=2024-03-04T00 training.distance.max=4 training.distance=4 "
+            "variable='training.distance'\n"
+            "week=2024-03-11T00 training.distance.max=0 training.distance=0 "
+            "variable='training.distance'"},
+        {"weeks, sum, clipped and filled", axis(XAxisType::week), metricVariable(), mixed,
+            {day(2024, 2, 20), day(2024, 3, 20)}, true,
+            "week=2024-02-19T00 training.distance.sum=null training.distance=null "
+            "variable='training.distance'\n"
+            "week=2024-02-26T00 training.distance.sum=4 training.distance=4 "
+            "variable='training.distance'\n"
+            "week=2024-03-04T00 training.distance.sum=6.5d training.distance=6.5d "
+            "variable='training.distance'\n"
+            "week=2024-03-11T00 training.distance.sum=0 training.distance=0 "
+            "variable='training.distance'\n"
+            "week=2024-03-18T00 training.distance.sum=null training.distance=null "
+            "variable='training.distance'"},
+        {"months, average", axis(XAxisType::month), metricVariable(CalculationType::average), years,
+            {}, false,
+            "month=2023-03-01T00 training.distance.average=1d training.distance=1d "
+            "variable='training.distance'\n"
+            "month=2023-12-01T00 training.distance.average=7d training.distance=7d "
+            "variable='training.distance'\n"
+            "month=2024-02-01T00 training.distance.average=5d training.distance=5d "
+            "variable='training.distance'\n"
+            "month=2024-03-01T00 training.distance.average=2d training.distance=2d "
+            "variable='training.distance'"},
+        {"months, running total carried", axis(XAxisType::month),
+            metricVariable(CalculationType::cumulative), years, {day(2023, 1, 1), day(2024, 5, 3)},
+            false,
+            "month=2023-03-01T00 training.distance.cumulative=1 training.distance=1 "
+            "variable='training.distance'\n"
+            "month=2023-12-01T00 training.distance.cumulative=8 training.distance=8 "
+            "variable='training.distance'\n"
+            "month=2024-02-01T00 training.distance.cumulative=13 training.distance=13 "
+            "variable='training.distance'\n"
+            "month=2024-03-01T00 training.distance.cumulative=15 training.distance=15 "
+            "variable='training.distance'\n"
+            "month=2024-04-01T00 training.distance.cumulative=15 training.distance=15 "
+            "variable='training.distance'\n"
+            "month=2024-05-01T00 training.distance.cumulative=15 training.distance=15 "
+            "variable='training.distance'"},
+        {"years overlaid by day", axis(XAxisType::date, true), metricVariable(), years, {}, false,
+            "date=2025-02-28T00 training.distance.sum=5 training.distance=5 "
+            "variable='training.distance'\n"
+            "date=2025-03-05T00 training.distance.sum=3 training.distance=3 "
+            "variable='training.distance'\n"
+            "date=2025-12-31T00 training.distance.sum=7 training.distance=7 "
+            "variable='training.distance'"},
+        {"years overlaid by day, clipped", axis(XAxisType::date, true), metricVariable(), years,
+            {day(2024, 1, 1), day(2024, 12, 31)}, false,
+            "date=2025-02-28T00 training.distance.sum=5 training.distance=5 "
+            "variable='training.distance'\n"
+            "date=2025-03-05T00 training.distance.sum=2 training.distance=2 "
+            "variable='training.distance'"},
+        {"years overlaid by week", axis(XAxisType::week, true), metricVariable(), years, {}, false,
+            "week=2025-02-24T00 training.distance.sum=6 training.distance=6 "
+            "variable='training.distance'\n"
+            "week=2025-03-03T00 training.distance.sum=2 training.distance=2 "
+            "variable='training.distance'\n"
+            "week=2025-12-22T00 training.distance.sum=7 training.distance=7 "
+            "variable='training.distance'"},
+        {"years overlaid by month, running totals", axis(XAxisType::month, true),
+            metricVariable(CalculationType::cumulative), years, {}, false,
+            "month=2025-02-01T00 training.distance.cumulative=5 training.distance=5 "
+            "variable='training.distance'\n"
+            "month=2025-03-01T00 training.distance.cumulative=7 training.distance=7 "
+            "variable='training.distance'\n"
+            "month=2025-12-01T00 training.distance.cumulative=8 training.distance=8 "
+            "variable='training.distance'"},
+        {"band of two series by day", axis(XAxisType::date), band, bands, {}, true,
+            "date=2024-03-01T00 training.distance.sum=1 training.distance=1 "
+            "variable='training.distance' lo=3 hi=0\n"
+            "date=2024-03-02T00 training.distance.sum=2 training.distance=2 "
+            "variable='training.distance' lo=2 hi=11\n"
+            "date=2024-03-09T00 training.distance.sum=1 training.distance=1 "
+            "variable='training.distance' lo=0 hi=5.5d"},
+        {"stack of two series by week", axis(XAxisType::week), stack, bands, {}, false,
+            "week=2024-02-26T00 training.distance.sum=3 training.distance=3 "
+            "variable='training.distance' lo=9 hi=10d\n"
+            "week=2024-03-04T00 training.distance.sum=1 training.distance=1 "
+            "variable='training.distance' lo=0 hi=5.5d"},
+        {"stack of two series by month", axis(XAxisType::month), stack, bands, {}, false,
+            "month=2024-03-01T00 training.distance.sum=4 training.distance=4 "
+            "variable='training.distance' lo=9 hi=8.5d"},
+        {"categories", axis(XAxisType::category), band,
+            {ValueMap {{"sport", "cycling"}, {kMetric, 1}, {"lo", 2}},
+                ValueMap {{"sport", "Running"}, {kMetric, 2}, {"hi", 3}},
+                ValueMap {{kMetric, 4}, {"lo", 5}}, ValueMap {{"sport", "cycling"}, {"lo", 1}}},
+            {}, false,
+            "category='4' training.distance.sum=4 training.distance=4 variable='training.distance' "
+            "lo=5 hi=0\n"
+            "category='Running' training.distance.sum=2 training.distance=2 "
+            "variable='training.distance' lo=0 hi=3\n"
+            "category='cycling' training.distance.sum=1 training.distance=1 "
+            "variable='training.distance' lo=1 hi=0"},
+    };
+    for (const Case &c : cases) {
+        const auto out
+            = P::processVariableData(c.range, c.fill, c.config, c.rows, c.variable, clock);
+        EXPECT_EQ(seriesText(out.seriesData), c.expected) << c.name;
+    }
 }
 
 TEST(GraphDates, IsoWeekNumberMatchesTheCalendarForEveryDay)
