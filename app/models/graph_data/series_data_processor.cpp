@@ -18,6 +18,47 @@ namespace {
 
 using Rows = SeriesRows;
 
+const ValueMap &rowOf(const ValueMap &row)
+{
+    return row;
+}
+const ValueMap &rowOf(const ValueMap *row)
+{
+    return *row;
+}
+
+/// A bucket's value by calculation type over its rows, held or pointed at.
+template<typename BucketRows>
+Value calculatedValue(const VelmoraVariable &v, const BucketRows &rows, bool preferKey)
+{
+    const QString key = velmoraVariableRawValueKey(v, preferKey);
+    switch (v.calculationType) {
+    case CalculationType::average:
+        return getAverageForVariable(key, rows);
+    case CalculationType::min:
+        return getMinForVariable(key, rows);
+    case CalculationType::max:
+        return getMaxForVariable(key, rows);
+    case CalculationType::sum:
+        return getSumForVariable(key, rows);
+    case CalculationType::cumulative: {
+        const QString cumulativeKey = velmoraVariableCumulativeRawValueKey(v, preferKey);
+        Value best(0);
+        for (const auto &entry : rows) {
+            const Value &value = rowOf(entry).value(cumulativeKey);
+            if (value.isNull())
+                continue;
+            if (!value.isNumber())
+                throw ProcessingError("a running total must be a number");
+            if (value.toDouble() > best.toDouble())
+                best = value;
+        }
+        return best;
+    }
+    }
+    return Value(0);
+}
+
 std::optional<DateTime> rowDate(const ValueMap &row)
 {
     Result<std::optional<DateTime>> date = getSuitableDateTimeFromDataPoint(row);
@@ -128,13 +169,13 @@ ValueMap seriesRow(
     return row;
 }
 
-void addChildValues(ValueMap &row, const VelmoraVariable &v, const Rows &bucketRows)
+void addChildValues(ValueMap &row, const VelmoraVariable &v, const ValueMapRefs &bucketRows)
 {
     if (!v.isComposite())
         return;
     for (const VelmoraVariable &child : v.children)
-        row.insert(velmoraVariableSeriesValueKey(child, true),
-            SeriesDataProcessor::calculatedValueForVariable(child, bucketRows, true));
+        row.insert(
+            velmoraVariableSeriesValueKey(child, true), calculatedValue(child, bucketRows, true));
 }
 
 ValueMap nullRow(const QString &bucketKey, const DateTime &bucket, const VelmoraVariable &v)
@@ -142,42 +183,51 @@ ValueMap nullRow(const QString &bucketKey, const DateTime &bucket, const Velmora
     return seriesRow(bucketKey, Value(bucket), v, Value());
 }
 
-/// Groups rows by a date bucket in ascending bucket order.
+/// Each dated row (within [start, end] when clipped) beside its date bucket, in ascending bucket
+/// order and, within a bucket, in the order given. The rows are pointed at, never copied: a
+/// ten-year query holds tens of thousands of them.
+using DatedRows = std::vector<std::pair<DateTime, const ValueMap *>>;
+
 template<typename BucketOf>
-std::map<DateTime, Rows> groupByDate(const Rows &rows, BucketOf bucketOf)
+DatedRows groupByDate(const Rows &rows, BucketOf bucketOf, bool clipped = false,
+    const std::optional<DateTime> &start = {}, const std::optional<DateTime> &end = {})
 {
-    std::map<DateTime, Rows> groups;
+    DatedRows dated;
+    dated.reserve(rows.size());
+    // Every bucket is a function of the local calendar day; rows come mostly in date order, so
+    // most rows reuse the bucket of the one before.
+    std::optional<QDate> lastDay;
+    DateTime lastBucket;
     for (const ValueMap &row : rows) {
         std::optional<DateTime> date = rowDate(row);
-        if (!date)
+        if (!date || (clipped && !inRange(*date, start, end)))
             continue;
-        groups[bucketOf(*date)].push_back(row);
+        const QDate d = date->date();
+        if (d != lastDay) {
+            lastBucket = bucketOf(*date);
+            lastDay = d;
+        }
+        dated.emplace_back(lastBucket, &row);
     }
-    return groups;
+    std::stable_sort(
+        dated.begin(), dated.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return dated;
 }
 
-Rows rowsInRangeWithDate(
-    const Rows &rows, const std::optional<DateTime> &start, const std::optional<DateTime> &end)
-{
-    Rows kept;
-    for (const ValueMap &row : rows) {
-        std::optional<DateTime> date = rowDate(row);
-        if (date && inRange(*date, start, end))
-            kept.push_back(row);
-    }
-    return kept;
-}
-
-Rows bucketRows(
-    const std::map<DateTime, Rows> &groups, const QString &bucketKey, const VelmoraVariable &v)
+Rows bucketRows(const DatedRows &dated, const QString &bucketKey, const VelmoraVariable &v)
 {
     Rows out;
-    out.reserve(groups.size());
-    for (const auto &[bucket, rows] : groups) {
-        ValueMap row = seriesRow(
-            bucketKey, Value(bucket), v, SeriesDataProcessor::calculatedValueForVariable(v, rows));
-        addChildValues(row, v, rows);
+    ValueMapRefs bucket;
+    for (size_t i = 0; i < dated.size();) {
+        size_t j = i;
+        bucket.clear();
+        while (j < dated.size() && (dated[j].first <=> dated[i].first) == 0)
+            bucket.push_back(dated[j++].second);
+        ValueMap row
+            = seriesRow(bucketKey, Value(dated[i].first), v, calculatedValue(v, bucket, false));
+        addChildValues(row, v, bucket);
         out.push_back(std::move(row));
+        i = j;
     }
     return out;
 }
@@ -306,23 +356,33 @@ Rows hourSeries(const Rows &raw, const VelmoraVariable &v, const std::optional<D
 
 Rows categorySeries(const Rows &raw, const VelmoraVariable &v, const std::optional<QString> &xAxis)
 {
-    std::map<QString, Rows> groups;
+    std::vector<std::pair<QString, const ValueMap *>> grouped;
+    grouped.reserve(raw.size());
     for (const ValueMap &row : raw) {
         Result<std::optional<Value>> found
             = findValueFromMap(row, xAxis.value_or(QString()), Value::Type::String);
         QString category = QStringLiteral("none");
         if (found.isSuccess() && found.value())
             category = found.value()->toString();
-        groups[category].push_back(row);
+        grouped.emplace_back(std::move(category), &row);
     }
+    // Categories in code-unit order, each one's rows in the order given.
+    std::stable_sort(grouped.begin(), grouped.end(),
+        [](const auto &a, const auto &b) { return a.first < b.first; });
     Rows out;
-    for (const auto &[category, rows] : groups) {
-        ValueMap row = seriesRow(QStringLiteral("category"), Value(category), v,
-            SeriesDataProcessor::calculatedValueForVariable(v, rows));
-        addChildValues(row, v, rows);
+    ValueMapRefs bucket;
+    for (size_t i = 0; i < grouped.size();) {
+        size_t j = i;
+        bucket.clear();
+        while (j < grouped.size() && grouped[j].first == grouped[i].first)
+            bucket.push_back(grouped[j++].second);
+        ValueMap row = seriesRow(QStringLiteral("category"), Value(grouped[i].first), v,
+            calculatedValue(v, bucket, false));
+        addChildValues(row, v, bucket);
         out.push_back(std::move(row));
+        i = j;
     }
-    return out; // std::map orders QString by code units
+    return out;
 }
 
 } // namespace
@@ -371,32 +431,7 @@ bool SeriesDataProcessor::hasAnyValue(const VelmoraVariableWithData &data)
 Value SeriesDataProcessor::calculatedValueForVariable(
     const VelmoraVariable &v, const SeriesRows &rows, bool preferKey)
 {
-    const QString key = velmoraVariableRawValueKey(v, preferKey);
-    switch (v.calculationType) {
-    case CalculationType::average:
-        return getAverageForVariable(key, rows);
-    case CalculationType::min:
-        return getMinForVariable(key, rows);
-    case CalculationType::max:
-        return getMaxForVariable(key, rows);
-    case CalculationType::sum:
-        return getSumForVariable(key, rows);
-    case CalculationType::cumulative: {
-        const QString cumulativeKey = velmoraVariableCumulativeRawValueKey(v, preferKey);
-        Value best(0);
-        for (const ValueMap &row : rows) {
-            const Value &value = row.value(cumulativeKey);
-            if (value.isNull())
-                continue;
-            if (!value.isNumber())
-                throw ProcessingError("a running total must be a number");
-            if (value.toDouble() > best.toDouble())
-                best = value;
-        }
-        return best;
-    }
-    }
-    return Value(0);
+    return calculatedValue(v, rows, preferKey);
 }
 
 SeriesRows SeriesDataProcessor::calculateCumulativeByYear(
@@ -433,15 +468,17 @@ SeriesRows SeriesDataProcessor::processRawDataToSeriesData(const SeriesRows &raw
         return categorySeries(raw, v, xAxis);
     case XAxisType::date: {
         const QString key = QStringLiteral("date");
-        std::map<DateTime, Rows> groups;
+        DatedRows groups;
         if (normalizeYears) {
-            const Rows kept = (start || end) ? rowsInRangeWithDate(raw, start, end) : raw;
-            groups = groupByDate(kept, [&](const DateTime &d) {
-                int day = d.day();
-                if (d.month() == 2 && day == 29 && !isLeapYear(currentYear))
-                    day = 28;
-                return DateTime::fromLocalDate(QDate(currentYear, d.month(), day));
-            });
+            groups = groupByDate(
+                raw,
+                [&](const DateTime &d) {
+                    int day = d.day();
+                    if (d.month() == 2 && day == 29 && !isLeapYear(currentYear))
+                        day = 28;
+                    return DateTime::fromLocalDate(QDate(currentYear, d.month(), day));
+                },
+                start || end, start, end);
         } else {
             groups = groupByDate(raw, midnight);
         }
@@ -462,11 +499,12 @@ SeriesRows SeriesDataProcessor::processRawDataToSeriesData(const SeriesRows &raw
     }
     case XAxisType::week: {
         const QString key = QStringLiteral("week");
-        std::map<DateTime, Rows> groups;
+        DatedRows groups;
         if (normalizeYears) {
-            const Rows kept = (start || end) ? rowsInRangeWithDate(raw, start, end) : raw;
-            groups = groupByDate(kept,
-                [&](const DateTime &d) { return normalizeWeekToReferenceYear(d, currentYear); });
+            groups = groupByDate(
+                raw,
+                [&](const DateTime &d) { return normalizeWeekToReferenceYear(d, currentYear); },
+                start || end, start, end);
         } else {
             groups = groupByDate(raw, mondayOf);
         }
@@ -490,12 +528,14 @@ SeriesRows SeriesDataProcessor::processRawDataToSeriesData(const SeriesRows &raw
     }
     case XAxisType::month: {
         const QString key = QStringLiteral("month");
-        std::map<DateTime, Rows> groups;
+        DatedRows groups;
         if (normalizeYears) {
-            const Rows kept = (start || end) ? rowsInRangeWithDate(raw, start, end) : raw;
-            groups = groupByDate(kept, [&](const DateTime &d) {
-                return DateTime::fromLocalDate(QDate(currentYear, d.month(), 1));
-            });
+            groups = groupByDate(
+                raw,
+                [&](const DateTime &d) {
+                    return DateTime::fromLocalDate(QDate(currentYear, d.month(), 1));
+                },
+                start || end, start, end);
         } else {
             groups = groupByDate(raw, firstOfMonth);
         }

@@ -71,20 +71,41 @@ Value getAverageForNumberList(const ValueList &values)
     return count == 0 ? Value(0) : Value(sum / double(count));
 }
 
-ValueList contributingValues(const std::vector<ValueMap> &rows, QStringView key)
+namespace {
+const ValueMap &rowOf(const ValueMap &row)
+{
+    return row;
+}
+const ValueMap &rowOf(const ValueMap *row)
+{
+    return *row;
+}
+
+template<typename Rows> ValueList contributing(const Rows &rows, QStringView key)
 {
     ValueList out;
-    for (const ValueMap &row : rows) {
-        const Value &v = row.value(key);
+    for (const auto &entry : rows) {
+        const Value &v = rowOf(entry).value(key);
         if (v.isMap()) {
-            for (const auto &entry : v.toMap())
-                if (isFiniteNumber(entry.second))
-                    out.push_back(entry.second);
+            for (const auto &inner : v.toMap())
+                if (isFiniteNumber(inner.second))
+                    out.push_back(inner.second);
         } else if (isFiniteNumber(v)) {
             out.push_back(v);
         }
     }
     return out;
+}
+} // namespace
+
+ValueList contributingValues(const std::vector<ValueMap> &rows, QStringView key)
+{
+    return contributing(rows, key);
+}
+
+ValueList contributingValues(const ValueMapRefs &rows, QStringView key)
+{
+    return contributing(rows, key);
 }
 
 Value getSumForVariable(QStringView key, const std::vector<ValueMap> &rows)
@@ -103,6 +124,26 @@ Value getMinForVariable(QStringView key, const std::vector<ValueMap> &rows)
 }
 
 Value getAverageForVariable(QStringView key, const std::vector<ValueMap> &rows)
+{
+    return getAverageForNumberList(contributingValues(rows, key));
+}
+
+Value getSumForVariable(QStringView key, const ValueMapRefs &rows)
+{
+    return getSumForNumberList(contributingValues(rows, key));
+}
+
+Value getMaxForVariable(QStringView key, const ValueMapRefs &rows)
+{
+    return getMaxForNumberList(contributingValues(rows, key));
+}
+
+Value getMinForVariable(QStringView key, const ValueMapRefs &rows)
+{
+    return getMinForNumberList(contributingValues(rows, key));
+}
+
+Value getAverageForVariable(QStringView key, const ValueMapRefs &rows)
 {
     return getAverageForNumberList(contributingValues(rows, key));
 }

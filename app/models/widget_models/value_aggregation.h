@@ -25,6 +25,14 @@ Value getMaxForVariable(QStringView key, const std::vector<ValueMap> &rows);
 Value getMinForVariable(QStringView key, const std::vector<ValueMap> &rows);
 Value getAverageForVariable(QStringView key, const std::vector<ValueMap> &rows);
 
+/// The same over rows held elsewhere: a bucket of a series points at its rows, never copies them.
+using ValueMapRefs = std::vector<const ValueMap *>;
+ValueList contributingValues(const ValueMapRefs &rows, QStringView key);
+Value getSumForVariable(QStringView key, const ValueMapRefs &rows);
+Value getMaxForVariable(QStringView key, const ValueMapRefs &rows);
+Value getMinForVariable(QStringView key, const ValueMapRefs &rows);
+Value getAverageForVariable(QStringView key, const ValueMapRefs &rows);
+
 /// An integer or a real that is neither NaN nor infinite.
 bool isFiniteNumber(const Value &value);
 

@@ -166,17 +166,20 @@ DateTimeRange expandDateRangeForMetrics(
     return out;
 }
 
-ValueMap aliasRawDataForVariable(const ValueMap &row, const VelmoraVariable &variable)
+ValueMap aliasRawDataForVariable(ValueMap row, const VelmoraVariable &variable)
 {
     if (variable.key.isEmpty() || variable.metric.isEmpty())
         return row;
-    ValueMap copy = row;
-    if (row.contains(variable.metric))
-        copy.insert(velmoraVariableRawValueKey(variable, true), row.value(variable.metric));
+    if (row.contains(variable.metric)) {
+        Value value = row.value(variable.metric);
+        row.insert(velmoraVariableRawValueKey(variable, true), std::move(value));
+    }
     const QString cumulative = variable.metric + QStringLiteral(".cumulative");
-    if (row.contains(cumulative))
-        copy.insert(velmoraVariableCumulativeRawValueKey(variable, true), row.value(cumulative));
-    return copy;
+    if (row.contains(cumulative)) {
+        Value value = row.value(cumulative);
+        row.insert(velmoraVariableCumulativeRawValueKey(variable, true), std::move(value));
+    }
+    return row;
 }
 
 bool rawDataContainsVariable(const ValueMap &row, const VelmoraVariable &variable)
@@ -209,9 +212,21 @@ Result<GraphFetchOutcome> runGraphFetch(const MetricQueryReaders &readers,
                 baseNames << q.metric;
         if (!baseNames.isEmpty() && c.showTags)
             baseNames << QStringLiteral("tags");
-        const QueryRows baseRows = baseNames.isEmpty()
+        QueryRows baseRows = baseNames.isEmpty()
             ? QueryRows {}
             : query(readers, baseNames, baseRange, filters, queriedNames);
+        // The last variable to read the base rows takes them instead of a copy: a chart of one
+        // metric over ten years copies none.
+        int baseReadersLeft = 0;
+        for (const VelmoraVariable &v : c.metrics)
+            if (v.isComposite()) {
+                for (const VelmoraVariable &child : v.children)
+                    baseReadersLeft += !child.metric.isEmpty() && usesBaseQuery(child);
+            } else {
+                baseReadersLeft += usesBaseQuery(v);
+            }
+        auto takeBaseRow
+            = [&](ValueMap &row) { return baseReadersLeft == 0 ? std::move(row) : row; };
 
         auto leafFetch = [&](const VelmoraVariable &v, bool alias) {
             QStringList names;
@@ -226,7 +241,7 @@ Result<GraphFetchOutcome> runGraphFetch(const MetricQueryReaders &readers,
                 effectiveFiltersForVariable(input, v.key), queriedNames);
             if (alias)
                 for (ValueMap &row : rows)
-                    row = aliasRawDataForVariable(row, v);
+                    row = aliasRawDataForVariable(std::move(row), v);
             return rows;
         };
 
@@ -238,18 +253,20 @@ Result<GraphFetchOutcome> runGraphFetch(const MetricQueryReaders &readers,
                     if (child.metric.isEmpty())
                         continue;
                     if (usesBaseQuery(child)) {
-                        for (const ValueMap &row : baseRows)
+                        --baseReadersLeft;
+                        for (ValueMap &row : baseRows)
                             if (hasValue(row, child.metric))
-                                raw.push_back(aliasRawDataForVariable(row, child));
+                                raw.push_back(aliasRawDataForVariable(takeBaseRow(row), child));
                     } else {
                         QueryRows own = leafFetch(child, true);
                         raw.insert(raw.end(), own.begin(), own.end());
                     }
                 }
             } else if (usesBaseQuery(v)) {
-                for (const ValueMap &row : baseRows)
+                --baseReadersLeft;
+                for (ValueMap &row : baseRows)
                     if (hasValue(row, v.metric))
-                        raw.push_back(row);
+                        raw.push_back(takeBaseRow(row));
             } else {
                 raw = leafFetch(v, false);
             }

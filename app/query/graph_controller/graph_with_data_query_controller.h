@@ -52,7 +52,7 @@ VelmoraTimeRange graphEffectiveTimeRange(const GraphFetchInput &input);
 DateTimeRange expandDateRangeForMetrics(const DateTimeRange &range,
     const std::vector<VelmoraVariable> &metrics, const Clock &clock = Clock::system());
 /// A copy of the row with the metric's values also under the variable's key.
-ValueMap aliasRawDataForVariable(const ValueMap &row, const VelmoraVariable &variable);
+ValueMap aliasRawDataForVariable(ValueMap row, const VelmoraVariable &variable);
 bool rawDataContainsVariable(const ValueMap &row, const VelmoraVariable &variable);
 /// From the top-level ancestor down to the variable with the key; none when absent.
 std::optional<std::vector<VelmoraVariable>> velmoraVariablePathByKey(
