@@ -2,6 +2,7 @@
 // sessions, and its editor in the widget dialog writing the dashboard's document.
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
+#include "features/training_queries/queries/session_route_cache.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
@@ -12,6 +13,8 @@
 #include "views/home_tiles/dashboard_widget/multi_session_map_edit_view.h"
 #include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
 #include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_explorer_state.h"
 
 #include <QTest>
 
@@ -41,6 +44,47 @@ protected:
         home->switchToDashboard(
             QStringLiteral("Running Dashboard"), false, [&] { switched = true; });
         ASSERT_TRUE(waitUntil([&] { return switched; }));
+    }
+
+    /// The sessions the visible map tile draws, once it draws any.
+    QSet<QString> drawnSessions()
+    {
+        QSet<QString> ids;
+        const std::optional<VelmoraWidgetSpecV2> stored = storedMap();
+        if (!stored || !currentPage())
+            return ids;
+        bool drawn = false;
+        for (auto *m : currentPage()->findChildren<MultiSessionMapWithQuery *>())
+            drawn = drawn
+                || (m->isVisible() && m->state() == "map"
+                    && !m->map()->parameters().routes.empty());
+        auto controller = std::dynamic_pointer_cast<MultiSessionMapWithQueryController>(
+            service<AbstractVelmoraWidgetController>(stored->id()));
+        if (!drawn || !controller || controller->isLoading())
+            return ids;
+        for (const TrainingSessionWithTags &s : controller->sessions())
+            ids.insert(s.trainingSession.id);
+        return ids;
+    }
+
+    /// The runs the store holds (every reference run has a track).
+    QSet<QString> storedRuns()
+    {
+        QSet<QString> ids;
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT id FROM training_sessions WHERE type = 'running'"));
+        if (rows.isSuccess())
+            for (const ValueMap &row : rows.value())
+                ids.insert(row.value(QStringLiteral("id")).toString());
+        return ids;
+    }
+
+    void switchTo(const QString &name)
+    {
+        bool switched = false;
+        service<HomePageController>()->switchToDashboard(name, false, [&] { switched = true; });
+        ASSERT_TRUE(
+            waitUntil([&] { return switched && !service<HomePageController>()->isLoading(); }));
     }
 
     std::optional<VelmoraWidgetSpecV2> storedMap()
@@ -134,6 +178,56 @@ TEST_F(SessionMapTileComposition, the_map_tile_draws_routes_and_its_editor_write
         },
         20000))
         << "the dashboard's document did not take the map options";
+}
+
+// The map's lines are kept between switches; what the stores hold when the user switches back
+// is what the map draws, after a delete in the explorer and an import alike.
+TEST_F(SessionMapTileComposition, a_switch_back_draws_the_sessions_stored_now)
+{
+    ASSERT_NE(startApp({.size = {1400, 900}}), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    auto home = service<HomePageController>();
+    ASSERT_TRUE(waitUntil([&] { return !home->isLoading() && !home->dashboardNames().isEmpty(); }));
+    const QString other = home->selectedDashboardName();
+    addRunningDashboard();
+    ASSERT_NE(showPage(0), nullptr);
+    const QSet<QString> runs = storedRuns();
+    ASSERT_EQ(runs.size(), 7);
+    ASSERT_TRUE(waitUntil([&] { return drawnSessions() == runs; }, 20000));
+    auto cache = service<SessionRouteCache>();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_GE(cache->keptSessionCount(), size_t(runs.size()));
+
+    // Away and back with nothing changed: the same sessions.
+    switchTo(other);
+    switchTo(QStringLiteral("Running Dashboard"));
+    ASSERT_TRUE(waitUntil([&] { return drawnSessions() == runs; }, 20000));
+
+    // One run deleted in the explorer while another dashboard shows.
+    switchTo(other);
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
+    ASSERT_NE(explorer, nullptr);
+    SessionExplorerState &state = *explorer->state();
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && !state.sessionRows().empty(); }));
+    const QString gone = *runs.begin();
+    bool deleted = false;
+    state.deleteSessionById(gone, [&](bool ok) { deleted = ok; });
+    ASSERT_TRUE(waitUntil([&] { return deleted; }));
+    ASSERT_NE(showPage(0), nullptr);
+    switchTo(QStringLiteral("Running Dashboard"));
+    const QSet<QString> afterDelete = storedRuns();
+    ASSERT_FALSE(afterDelete.contains(gone));
+    ASSERT_TRUE(waitUntil([&] { return drawnSessions() == afterDelete; }, 20000))
+        << drawnSessions().size() << " drawn, " << afterDelete.size() << " stored";
+
+    // Earlier runs imported: the map draws them beside the kept ones.
+    switchTo(other);
+    ASSERT_GT(importReferenceSessions(12), 0);
+    switchTo(QStringLiteral("Running Dashboard"));
+    const QSet<QString> afterImport = storedRuns();
+    ASSERT_GT(afterImport.size(), afterDelete.size());
+    ASSERT_TRUE(waitUntil([&] { return drawnSessions() == afterImport; }, 20000))
+        << drawnSessions().size() << " drawn, " << afterImport.size() << " stored";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "features/training_queries/queries/get_sessions_with_routes_for_map.h"
 #include "features/training_queries/queries/session_column_lookup.h"
+#include "features/training_queries/queries/session_route_cache.h"
 #include "route_sessions_fixture.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,77 @@ TEST_F(SessionsWithRoutesTest, FailingTagLookupKeepsEverySessionUntagged)
     EXPECT_EQ(ids(sessions), QStringList({"trail", "trailx", "ride", "run"}));
     for (const auto &s : sessions)
         EXPECT_TRUE(s.tags.empty());
+}
+
+// The kept lines are what a reading without them gives, after every kind of change: a session
+// saved again with another track, laps changed by a commit, a write to the sample store alone,
+// another database.
+TEST_F(SessionsWithRoutesTest, KeptLinesAreTheStoredOnesAfterEveryChange)
+{
+    // Borrowed, with control blocks of their own so the cache can tell them apart.
+    const std::shared_ptr<VelmoraDatabase> database(m_db.get(), [](VelmoraDatabase *) {});
+    SessionRouteCache cache;
+    cache.follow(database, m_samples);
+    const auto read = [&](SessionRouteCache *with) {
+        QStringList out;
+        for (const TrainingSessionWithRoute &s : getSessionsWithRoutesForMap(*m_db, m_samples.get(),
+                 route_test::utcAt(route_test::kDayStart),
+                 route_test::utcAt(route_test::kDayStart + 10 * kDay), {}, std::nullopt, with))
+            out << s.toJson();
+        return out;
+    };
+    const auto same = [&](const char *step) {
+        const QStringList kept = read(&cache);
+        EXPECT_EQ(kept, read(nullptr)) << step;
+        EXPECT_EQ(kept, read(&cache)) << step << ", read again";
+        EXPECT_EQ(cache.keptSessionCount(), size_t(kept.size())) << step;
+    };
+    same("first reading");
+    ASSERT_EQ(cache.keptSessionCount(), 4u);
+
+    // The kept lines are used: the second reading found all four kept.
+    const SessionRouteCache::Ticket ticket = cache.begin(*m_samples);
+    ASSERT_TRUE(ticket.usable);
+    EXPECT_TRUE(cache.find(ticket, QStringLiteral("run")));
+
+    store(SessionSpec {.id = "run",
+        .type = "running",
+        .startSec = route_test::kDayStart,
+        .positionCount = 50,
+        .startLatitude = 61.5,
+        .lapCount = 3});
+    same("a session saved again with another track");
+
+    auto laps = m_db->execute(
+        QStringLiteral(
+            "UPDATE training_session_laps SET end_time = start_time WHERE session_id = ?"),
+        {Value(QStringLiteral("run"))});
+    ASSERT_TRUE(laps.isSuccess()) << laps.error().message.toStdString();
+    same("laps changed by a commit");
+
+    const uint64_t before = m_samples->contentSerial();
+    auto written = m_samples->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
+        return c.execute(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS route_cache_probe (x INTEGER)"));
+    });
+    ASSERT_TRUE(written.isSuccess()) << written.error().message.toStdString();
+    ASSERT_NE(m_samples->contentSerial(), before);
+    EXPECT_FALSE(cache.find(cache.begin(*m_samples), QStringLiteral("run")))
+        << "a write to the sample store drops the kept lines";
+    same("a write to the sample store");
+
+    // A ticket taken before a change keeps nothing of its reading.
+    const SessionRouteCache::Ticket stale = cache.begin(*m_samples);
+    store(SessionSpec {.id = "late", .startSec = route_test::kDayStart + 5 * kDay});
+    cache.keep(stale, *m_samples, {QStringLiteral("late")}, {});
+    EXPECT_FALSE(cache.find(cache.begin(*m_samples), QStringLiteral("late")));
+    same("a session stored during a reading");
+
+    const std::shared_ptr<VelmoraDatabase> another(m_db.get(), [](VelmoraDatabase *) {});
+    cache.follow(another, m_samples);
+    EXPECT_EQ(cache.keptSessionCount(), 0u) << "another database drops what was kept";
+    same("another database");
+    cache.follow(nullptr, nullptr);
 }
 
 TEST(TrainingSessionWithTags, EqualSessionsWithEqualDistinctTagListsAreEqualAndHashEqual)

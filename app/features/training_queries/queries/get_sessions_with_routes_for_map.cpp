@@ -2,6 +2,7 @@
 
 #include "core/foundation/logger.h"
 #include "features/training_queries/queries/session_column_lookup.h"
+#include "features/training_queries/queries/session_route_cache.h"
 #include "features/training_queries/queries/session_route_positions.h"
 #include "features/training_queries/queries/session_tags.h"
 #include "query/engine/row_filters.h"
@@ -192,6 +193,31 @@ Result<std::map<QString, RouteSegments>> routeSegments(
     return out;
 }
 
+/// The lines the cache keeps, the others read and kept.
+Result<std::map<QString, RouteSegments>> keptOrReadRouteSegments(
+    DatabaseExecutor &db, DuckDBService &samples, const QStringList &ids, SessionRouteCache *cache)
+{
+    if (!cache)
+        return routeSegments(db, samples, ids);
+    const SessionRouteCache::Ticket ticket = cache->begin(samples);
+    std::map<QString, RouteSegments> out;
+    QStringList missing;
+    for (const QString &id : ids) {
+        if (auto kept = cache->find(ticket, id))
+            out.emplace(id, std::move(*kept));
+        else
+            missing << id;
+    }
+    if (missing.isEmpty())
+        return out;
+    auto read = routeSegments(db, samples, missing);
+    if (read.isFailure())
+        return read.error();
+    cache->keep(ticket, samples, missing, read.value());
+    out.merge(read.value());
+    return out;
+}
+
 } // namespace
 
 QString escapeLikePattern(const QString &text)
@@ -208,7 +234,7 @@ QString escapeLikePattern(const QString &text)
 
 std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &database,
     DuckDBService *samples, const DateTime &start, const DateTime &end,
-    const std::vector<VelmoraFilter> &filters, std::optional<int> limit)
+    const std::vector<VelmoraFilter> &filters, std::optional<int> limit, SessionRouteCache *cache)
 {
     const std::vector<SelectedColumn> columns = selectedColumns(filters);
     QStringList select;
@@ -302,7 +328,7 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
         QStringList ids;
         for (size_t i = from; i < std::min(sessions.size(), from + page); ++i)
             ids << sessions[i].id;
-        auto routes = routeSegments(database, *samples, ids);
+        auto routes = keptOrReadRouteSegments(database, *samples, ids, cache);
         if (routes.isFailure()) {
             getLogger("training")
                 .error(QStringLiteral("Error querying sessions with routes: ")
@@ -353,10 +379,10 @@ std::vector<TrainingSessionWithRoute> fetchTagsForRouteSessions(
 
 std::vector<TrainingSessionWithRoute> getSessionsWithRoutesForMap(DatabaseExecutor &database,
     DuckDBService *samples, const DateTime &start, const DateTime &end,
-    const std::vector<VelmoraFilter> &filters, std::optional<int> limit)
+    const std::vector<VelmoraFilter> &filters, std::optional<int> limit, SessionRouteCache *cache)
 {
     return fetchTagsForRouteSessions(
-        database, querySessionsWithRoutes(database, samples, start, end, filters, limit));
+        database, querySessionsWithRoutes(database, samples, start, end, filters, limit, cache));
 }
 
 } // namespace velmora

@@ -12,6 +12,7 @@ namespace velmora {
 
 class DatabaseExecutor;
 class DuckDBService;
+class SessionRouteCache;
 
 /// How many positions of one session the map reads at most; the track is thinned evenly in
 /// the sample store, enough for an overview line without loading every sample.
@@ -19,17 +20,20 @@ constexpr int kMapRoutePointsPerSession = 1000;
 
 /// The sessions starting in [start, end] (both included) that carry a route and pass the map's
 /// filters, newest first, at most `limit` of them, each with its tags. Never fails: errors
-/// are logged and give an empty list (or untagged sessions when only the tags fail).
+/// are logged and give an empty list (or untagged sessions when only the tags fail). With a
+/// cache, the lines it keeps are taken from it and those read are kept in it.
 std::vector<TrainingSessionWithRoute> getSessionsWithRoutesForMap(DatabaseExecutor &database,
     DuckDBService *samples, const DateTime &start, const DateTime &end,
-    const std::vector<VelmoraFilter> &filters, std::optional<int> limit = std::nullopt);
+    const std::vector<VelmoraFilter> &filters, std::optional<int> limit = std::nullopt,
+    SessionRouteCache *cache = nullptr);
 
 /// The summaries without tags. Filter field names only pick columns from the variable table;
 /// filter values are bound, and the type and integration conditions honour the comparison.
 /// Tag filters see the sessions' tags.
 std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &database,
     DuckDBService *samples, const DateTime &start, const DateTime &end,
-    const std::vector<VelmoraFilter> &filters, std::optional<int> limit = std::nullopt);
+    const std::vector<VelmoraFilter> &filters, std::optional<int> limit = std::nullopt,
+    SessionRouteCache *cache = nullptr);
 
 /// The same sessions in the same order, each with its tags.
 std::vector<TrainingSessionWithRoute> fetchTagsForRouteSessions(

@@ -1,6 +1,7 @@
 #include "features/training_queries/queries/training_metric_reader.h"
 
 #include "core/foundation/registry/service_registry.h"
+#include "features/training_queries/queries/session_route_cache.h"
 #include "query/engine/metric_query_services.h"
 #include "stores/database/velmora_database.h"
 
@@ -47,6 +48,8 @@ void registerTrainingQueryServices(ServiceRegistry &registry)
         return makeTrainingMetricReader(*database, registry)(request);
     };
     registerMetricQueryReaders(registry, std::move(readers));
+    if (!registry.isRegistered<SessionRouteCache>())
+        registry.put(std::make_shared<SessionRouteCache>());
 }
 
 } // namespace velmora

@@ -75,6 +75,9 @@ public:
     static bool isHeldByAnotherProcess(const QString &dataDirectory);
     /// The file is open, a connection could be made and every migration has succeeded.
     bool isInitialized() const;
+    /// Grows with every committed transaction and every opening and closing of the file: what
+    /// was read under one value is still what the store holds while the value stays.
+    uint64_t contentSerial() const { return m_writeSerial.load() + m_openings.load(); }
 
     /// The calling thread's connection, made on first use. Valid until close() or until the
     /// thread ends, whichever comes first.

@@ -6,6 +6,7 @@
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/training_queries/queries/get_sessions_with_routes_for_map.h"
+#include "features/training_queries/queries/session_route_cache.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/slippy_map/map_tile_setting.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
@@ -20,20 +21,26 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace velmora {
 
 SessionMapRoutesLoader sessionMapRoutesLoaderFromRegistry(ServiceRegistry &registry)
 {
     // The loader runs on a worker: it gets the stores, not the registry.
+    // The lines of each session are kept between readings (a switch back to the dashboard
+    // reads none again) until the stores change.
     return [database = registry.tryFind<VelmoraDatabase>(),
-               samples = registry.tryFind<DuckDBService>()](const DateTimeRange &range,
+               samples = registry.tryFind<DuckDBService>(),
+               cache = registry.tryFind<SessionRouteCache>()](const DateTimeRange &range,
                const std::vector<VelmoraFilter> &filters,
                std::optional<int> limit) -> std::vector<TrainingSessionWithRoute> {
         if (!database)
             return {};
+        if (cache)
+            cache->follow(database, samples);
         return getSessionsWithRoutesForMap(
-            *database, samples.get(), range.start, range.end, filters, limit);
+            *database, samples.get(), range.start, range.end, filters, limit, cache.get());
     };
 }
 
@@ -185,17 +192,22 @@ void MultiSessionMapWithQueryController::fetchData()
             }
             return sessions;
         },
-        [this](const Result<std::vector<TrainingSessionWithTags>> &loaded) {
+        [this](Result<std::vector<TrainingSessionWithTags>> loaded) {
             m_isLoading = false;
+            // The last load's sessions, with a lap per line and its positions, take
+            // milliseconds to free: a worker lets go of them.
+            auto last = std::make_shared<std::vector<TrainingSessionWithTags>>(
+                std::exchange(m_sessions, {}));
             if (loaded.isFailure()) {
                 getLogger("dashboards")
                     .error(QStringLiteral("Error fetching data: ") + loaded.error().message);
                 m_hasError = true;
                 m_errorMessage = kFailedMessage;
-                m_sessions.clear();
             } else {
-                m_sessions = loaded.value();
+                m_sessions = std::move(loaded.value());
             }
+            if (!last->empty())
+                m_work->start([last] { last->clear(); });
             Q_EMIT changed();
         });
 }

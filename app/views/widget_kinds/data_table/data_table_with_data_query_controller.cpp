@@ -8,6 +8,9 @@
 #include "query/engine/rollup_and_order.h"
 #include "views/widget_kinds/query/widget_query_scope.h"
 
+#include <memory>
+#include <utility>
+
 namespace velmora {
 
 QString resolveAnalyticsTableColumnKey(
@@ -194,11 +197,14 @@ void DataTableWithDataQueryController::fetchData()
         *m_work, this,
         [readers, input, clock] { return runDataTableFetch(readers, input, *clock); },
         [this](Result<DataTableFetchOutcome> outcome) {
+            // A ten-year table's last rows take milliseconds to free: a worker lets go of them.
+            auto last = std::make_shared<QueryRows>(std::exchange(m_rows, {}));
+            if (!last->empty())
+                m_work->start([last] { last->clear(); });
             if (!outcome) {
                 getLogger("dashboards")
                     .error(QStringLiteral("Error fetching data: ") + outcome.error().message,
                         outcome.error().message);
-                m_rows.clear();
             } else {
                 m_rows = std::move(outcome.value().rows);
                 if (outcome.value().tags) {
