@@ -244,11 +244,12 @@ TEST_F(SessionsWithRoutesTest, KeptLinesAreTheStoredOnesAfterEveryChange)
     const std::shared_ptr<VelmoraDatabase> database(m_db.get(), [](VelmoraDatabase *) {});
     SessionRouteCache cache;
     cache.follow(database, m_samples);
+    int64_t from = route_test::kDayStart;
     const auto read = [&](SessionRouteCache *with) {
         QStringList out;
-        for (const TrainingSessionWithRoute &s : getSessionsWithRoutesForMap(*m_db, m_samples.get(),
-                 route_test::utcAt(route_test::kDayStart),
-                 route_test::utcAt(route_test::kDayStart + 10 * kDay), {}, std::nullopt, with))
+        for (const TrainingSessionWithRoute &s :
+            getSessionsWithRoutesForMap(*m_db, m_samples.get(), route_test::utcAt(from),
+                route_test::utcAt(from + 10 * kDay), {}, std::nullopt, with))
             out << s.toJson();
         return out;
     };
@@ -256,7 +257,7 @@ TEST_F(SessionsWithRoutesTest, KeptLinesAreTheStoredOnesAfterEveryChange)
         const QStringList kept = read(&cache);
         EXPECT_EQ(kept, read(nullptr)) << step;
         EXPECT_EQ(kept, read(&cache)) << step << ", read again";
-        EXPECT_EQ(cache.keptSessionCount(), size_t(kept.size())) << step;
+        EXPECT_GE(cache.keptSessionCount(), size_t(kept.size())) << step;
     };
     same("first reading");
     ASSERT_EQ(cache.keptSessionCount(), 4u);
@@ -265,6 +266,12 @@ TEST_F(SessionsWithRoutesTest, KeptLinesAreTheStoredOnesAfterEveryChange)
     const SessionRouteCache::Ticket ticket = cache.begin(*m_samples);
     ASSERT_TRUE(ticket.usable);
     EXPECT_TRUE(cache.find(ticket, QStringLiteral("run")));
+
+    // The range rolled on by two days: the sessions of the new range, their lines kept.
+    from += 2 * kDay;
+    EXPECT_EQ(read(&cache).size(), 2) << "the sessions of the first two days left the range";
+    same("the range rolled on");
+    from = route_test::kDayStart;
 
     store(SessionSpec {.id = "run",
         .type = "running",
