@@ -5,6 +5,8 @@
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/types/json.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/navigation/main_navigation_controller.h"
@@ -18,6 +20,7 @@
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
+#include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
 #include "views/settings_pages/settings_page_parts.h"
 
 #include <QApplication>
@@ -173,6 +176,107 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
         << "the restore did not complete";
     EXPECT_EQ(fingerprint(), stored);
     EXPECT_TRUE(service<DuckDBService>()->backgroundMergesStarted());
+}
+
+// The running dashboard's map keeps each session's lines between switches: after a restore and
+// the start that follows it, it draws the restored runs, not the ones it drew before.
+TEST_F(BackupComposition, the_map_after_a_restore_draws_the_restored_runs)
+{
+    const auto storedRuns = [&] {
+        QSet<QString> ids;
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT id FROM training_sessions WHERE type = 'running'"));
+        if (rows.isSuccess())
+            for (const ValueMap &row : rows.value())
+                ids.insert(row.value(QStringLiteral("id")).toString());
+        return ids;
+    };
+    const auto drawnRuns = [&] {
+        QSet<QString> ids;
+        for (const auto &w : service<HomePageController>()->currentDashboardWidgets()) {
+            if (w.view() != WidgetView::sessionMap)
+                continue;
+            auto map = std::dynamic_pointer_cast<MultiSessionMapWithQueryController>(
+                service<AbstractVelmoraWidgetController>(w.id()));
+            if (map && !map->isLoading())
+                for (const TrainingSessionWithTags &s : map->sessions())
+                    ids.insert(s.trainingSession.id);
+        }
+        return ids;
+    };
+    const auto switchTo = [&](const QString &name) {
+        bool switched = false;
+        service<HomePageController>()->switchToDashboard(name, false, [&] { switched = true; });
+        return waitUntil([&] { return switched && !service<HomePageController>()->isLoading(); });
+    };
+    const QString running = QStringLiteral("Running Dashboard");
+
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    auto home = service<HomePageController>();
+    ASSERT_TRUE(waitUntil([&] { return !home->isLoading(); }));
+    const QString other = home->selectedDashboardName();
+    auto integration = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
+    ASSERT_TRUE(integration.isSuccess() && !integration.value().isEmpty());
+    bool added = false;
+    home->addDashboards(
+        {{running,
+            getPremadeDashboards(
+                integration.value().first().value(QStringLiteral("integration")).toString(),
+                QStringLiteral("oura"))[0]
+                .second}},
+        [&] { added = true; });
+    ASSERT_TRUE(waitUntil([&] { return added; }));
+    ASSERT_TRUE(switchTo(running));
+    const QSet<QString> backedUp = storedRuns();
+    ASSERT_EQ(backedUp.size(), 7);
+    ASSERT_TRUE(waitUntil([&] { return drawnRuns() == backedUp; }, 20000));
+
+    moveStorageToICloudDrive();
+    auto settings = service<SettingsNotifier>();
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_backup_now")); }));
+    click(visibleWidget(QStringLiteral("settings_backup_now")));
+    ASSERT_TRUE(waitUntil([&] { return !settings->isBackingUp() && backupSets().size() == 2; }))
+        << settings->backupStatus().toStdString();
+
+    // Three runs lost after the backup; the map, away and back, draws the four left.
+    ASSERT_TRUE(service<VelmoraDatabase>()
+                    ->execute(QStringLiteral("DELETE FROM training_sessions WHERE id IN (SELECT id "
+                                             "FROM training_sessions WHERE type = 'running' "
+                                             "ORDER BY start_time LIMIT 3)"))
+                    .isSuccess());
+    ASSERT_TRUE(switchTo(other));
+    ASSERT_TRUE(switchTo(running));
+    const QSet<QString> left = storedRuns();
+    ASSERT_EQ(left.size(), 4);
+    ASSERT_TRUE(waitUntil([&] { return drawnRuns() == left; }, 20000))
+        << drawnRuns().size() << " drawn";
+
+    // The restore through the settings page, then the start after "Close App".
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Local Storage")) != nullptr; }));
+    choiceRow(QStringLiteral("Local Storage"))->choose();
+    ASSERT_TRUE(waitUntil([&] {
+        return settings->settings().storageLocation == StorageLocation::defaultLocation
+            && choiceRow(QStringLiteral("iCloud Drive"));
+    }));
+    switchToICloudDrive(QStringLiteral("storage_transition_use_backup"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("restore_backup_content")); }));
+    click(visibleWidget(QStringLiteral("restore_confirm")));
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(QStringLiteral("Restore")) != nullptr; }));
+    visibleButton(QStringLiteral("Restore"))->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return visibleButton(QStringLiteral("Close App")) != nullptr; }, 60000))
+        << "the restore did not complete";
+    ASSERT_NE(restartApp(), nullptr);
+    ASSERT_EQ(storedRuns(), backedUp);
+    ASSERT_TRUE(waitUntil([&] { return !service<HomePageController>()->isLoading(); }));
+    if (service<HomePageController>()->selectedDashboardName() != running) {
+        ASSERT_TRUE(switchTo(running));
+    }
+    ASSERT_TRUE(waitUntil([&] { return drawnRuns() == backedUp; }, 20000))
+        << drawnRuns().size() << " drawn";
 }
 
 TEST_F(BackupComposition, the_transition_dialog_says_of_the_backup_what_its_times_show)
