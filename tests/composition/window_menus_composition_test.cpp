@@ -279,6 +279,35 @@ TEST_F(WindowMenusComposition, cut_and_copy_act_on_the_metrics_pages_display_nam
     }));
 }
 
+// The same for a kit field of another page: it keeps its selection when the bar is pressed, and
+// Copy takes it.
+TEST_F(WindowMenusComposition, copy_acts_on_the_sleep_explorers_filter_field)
+{
+    ASSERT_NE(startApp({.size = QSize(1400, 900)}), nullptr);
+    activate();
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NE(showPage(page::sleepExplorer), nullptr);
+    QLineEdit *line = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto *input
+            = qobject_cast<KitTextInput *>(visibleWidget(QStringLiteral("sleep_explorer_filter")));
+        line = input ? input->lineEdit() : nullptr;
+        return line != nullptr;
+    }));
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return line->hasFocus(); }));
+    QTest::keyClicks(line, QStringLiteral("deep"));
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(line->selectedText(), QStringLiteral("deep"));
+    QMenu *edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(item(QStringLiteral("edit_copy"))->isEnabled());
+    clickItem(edit, item(QStringLiteral("edit_copy")));
+    EXPECT_TRUE(waitUntil([&] { return !edit->isVisible(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("deep"));
+    EXPECT_EQ(line->text(), QStringLiteral("deep"));
+}
+
 // An open menu shows which item the pointer or the arrow keys are on, and which items cannot be
 // chosen, in both themes and both languages.
 TEST_F(WindowMenusComposition, the_current_item_is_filled_and_a_disabled_one_greyed)
