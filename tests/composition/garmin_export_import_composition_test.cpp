@@ -33,8 +33,11 @@
 #include "support/wait_until.h"
 #include "views/garmin/garmin_history_import_dialog.h"
 #include "views/session_details/manual_import/manual_import_window.h"
+#include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
 #include "views/sleep_explorer/sleep_explorer_page.h"
+#include "views/sleep_explorer/sleep_explorer_side_list.h"
 #include "views/sleep_explorer/sleep_explorer_state.h"
+#include "views/sleep_explorer/sleep_explorer_workbench.h"
 
 #include <QDir>
 #include <QFile>
@@ -631,6 +634,91 @@ TEST_F(GarminExportImportComposition, the_sleep_explorer_lists_the_nights_an_imp
     EXPECT_TRUE(waitUntil([&] {
         return !state->isLoading() && int(state->sleeps().size()) == ExportContent::kNights;
     })) << state->sleeps().size();
+}
+
+// The export's second night comes from its sleep JSON alone: tapped in the explorer, its graph
+// says it has no samples instead of drawing an empty chart; the first night, also in a sleep FIT
+// file, is drawn.
+TEST_F(GarminExportImportComposition, a_night_from_the_sleep_json_alone_says_it_has_no_samples)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    GarminIntegrationInfoController *c = controller();
+    ASSERT_NE(c, nullptr);
+    const QString zip = exportZip();
+    setGarminExportPickers([zip] { return std::optional(zip); }, [] { return std::nullopt; });
+    GarminHistoryImportDialogContent *content = openDialog(*c);
+    ASSERT_NE(content, nullptr);
+    click(content->selectButton());
+    chooseEverything(content);
+    ASSERT_TRUE(startAndWait(content, *c));
+    click(content->closeButton());
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }, 10000));
+
+    QWidget *shown = showPage(page::sleepExplorer);
+    ASSERT_NE(shown, nullptr);
+    auto *explorer = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
+    if (!explorer)
+        explorer = shown->findChild<SleepExplorerPageWithDrawer *>();
+    ASSERT_NE(explorer, nullptr);
+    SleepExplorerState *state = explorer->state();
+    ASSERT_TRUE(waitUntil([&] {
+        return !state->isLoading() && int(state->sleeps().size()) == ExportContent::kNights;
+    }));
+    SleepMonthItem *may = explorer->sideList()->monthItem(QStringLiteral("2024-05"));
+    ASSERT_NE(may, nullptr);
+    click(may->header());
+    ASSERT_TRUE(waitUntil([&] { return int(may->nightItems().size()) == ExportContent::kNights; }));
+    // Newest first: the JSON's second night, then the night the FIT file also holds.
+    const struct
+    {
+        int item;
+        SleepMultiSessionGraph::Body body;
+    } nights[] = {{0, SleepMultiSessionGraph::Body::noSamples},
+        {1, SleepMultiSessionGraph::Body::selectVariables}};
+    auto theme = service<ThemeController>();
+    for (const auto &n : nights) {
+        SCOPED_TRACE(n.item);
+        SleepNightItem *night = may->nightItems()[size_t(n.item)];
+        ASSERT_TRUE(waitUntil([&] { return night->isVisible() && night->height() > 40; }));
+        click(night);
+        ASSERT_TRUE(waitUntil([&] {
+            return state->workbenchSleeps().size() == 1
+                && state->workbenchSleeps().front().id == night->night().id;
+        })) << state->workbenchSleeps().size();
+        ASSERT_TRUE(waitUntil([&] { return explorer->workbench()->graph() != nullptr; }));
+        SleepMultiSessionGraph *graph = explorer->workbench()->graph();
+        if (n.body == SleepMultiSessionGraph::Body::noSamples) {
+            ASSERT_TRUE(waitUntil([&] { return graph->body() == n.body; }))
+                << "body " << int(graph->body());
+            for (const char *language : {"en", "fi"}) {
+                chooseLanguage(language);
+                EXPECT_TRUE(waitUntil([&] {
+                    return graph->bodyText()
+                        == (QLatin1String(language) == QLatin1String("en")
+                                ? QStringLiteral("This night has no samples.")
+                                : QStringLiteral("Tällä yöllä ei ole näytteitä."));
+                })) << graph->bodyText().toStdString();
+                for (bool dark : {false, true}) {
+                    theme->setDarkMode(dark);
+                    settle();
+                    saveGrab(window(),
+                        QStringLiteral("garmin_json_night_%1_%2")
+                            .arg(QLatin1String(language), dark ? "dark" : "light"));
+                }
+            }
+            chooseLanguage("en");
+            theme->setDarkMode(false);
+        } else {
+            EXPECT_TRUE(waitUntil([&] {
+                return graph->body() != SleepMultiSessionGraph::Body::noSamples
+                    && graph->body() != SleepMultiSessionGraph::Body::loading;
+            })) << "body "
+                << int(graph->body());
+        }
+        // The night leaves the workbench for the next.
+        state->removeFromWorkbench(night->night().id);
+        ASSERT_TRUE(waitUntil([&] { return state->workbenchSleeps().empty(); }));
+    }
 }
 
 TEST_F(GarminExportImportComposition, a_failed_discovery_ends_in_the_dialog_and_the_toast)

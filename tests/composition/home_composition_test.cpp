@@ -9,9 +9,11 @@
 #include "features/sleep/domain/models/sleep.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
 #include "kit/graphs/basic_graph_widget.h"
+#include "kit/graphs/rich_legend_widget.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_style.h"
 #include "kit/ui_kit/velmora_widgets/note/note_widget.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
@@ -395,6 +397,98 @@ TEST_F(HomeComposition, a_theme_switch_keeps_the_tiles_headers_and_redraws_their
             return chart->graph() && chart->graph()->builtDark() == dark;
         })) << "the chart kept the other theme's colours";
     }
+}
+
+// The running dashboard's pace zones end in a near-white colour: its legend pill still shows on a
+// light card, and the near-black zone on a dark one.
+TEST_F(HomeComposition, every_zone_of_the_pace_legend_stands_out_from_its_card_in_both_themes)
+{
+    ASSERT_NE(startApp({.size = {1400, 900}}), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    addPremadeTrainingDashboards();
+    auto home = service<HomePageController>();
+    bool switched = false;
+    home->switchToDashboard(QStringLiteral("Running Dashboard"), false, [&] { switched = true; });
+    ASSERT_TRUE(waitUntil([&] { return switched; }));
+    ASSERT_NE(showPage(0), nullptr);
+    const QColor palest = QColor::fromRgba(0xFFE0FBFC);
+    // The tile's chart is made again in the new theme's colours, its legend with it: both are
+    // found anew after each switch.
+    RichLegendWidget *legend = nullptr;
+    QWidget *tile = nullptr;
+    const auto findLegend = [&] {
+        return waitUntil([&] {
+            legend = nullptr;
+            for (auto *l : currentPage()->findChildren<RichLegendWidget *>())
+                for (const RichLegendWidget::Item &item : l->items())
+                    if (l->isVisible() && item.color == palest)
+                        legend = l;
+            tile = legend;
+            while (tile && !qobject_cast<VelmoraWidgetWidget *>(tile))
+                tile = tile->parentWidget();
+            return legend && tile;
+        });
+    };
+    ASSERT_TRUE(findLegend()) << "no legend with the pace zones";
+    ASSERT_EQ(legend->items().size(), 5u);
+    auto theme = service<ThemeController>();
+    for (const char *language : {"en", "fi"})
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (dark ? " dark" : " light"));
+            // One choice at a time, as a person makes them.
+            chooseLanguage(language);
+            ASSERT_TRUE(findLegend());
+            settle();
+            waitForChartPictures(tile);
+            theme->setDarkMode(dark);
+            // The chart that holds the legend is made again in the new look.
+            ASSERT_TRUE(waitUntil([&] {
+                if (!findLegend() || (brightnessOf(legend) == Brightness::Dark) != dark)
+                    return false;
+                QWidget *w = legend;
+                while (w && !qobject_cast<BasicGraphWidget *>(w))
+                    w = w->parentWidget();
+                return w && static_cast<BasicGraphWidget *>(w)->builtDark() == dark;
+            }));
+            settle();
+            waitForChartPictures(tile);
+            ASSERT_TRUE(findLegend());
+            const QImage shot = tile->grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            const auto lightness = [&](QPointF at) {
+                const QPoint in = legend->mapTo(tile, at.toPoint());
+                return shot.pixelColor(QPoint(int(in.x() * ratio), int(in.y() * ratio)))
+                    .lightness();
+            };
+            // The most any pixel of a strip differs from the ground.
+            const auto standsOut = [&](QPointF from, QPointF to, int ground) {
+                int most = 0;
+                for (double t = 0; t <= 1.0; t += 0.05)
+                    most = std::max(most, std::abs(lightness(from + (to - from) * t) - ground));
+                return most;
+            };
+            const std::vector<QRectF> rects = legend->itemRects();
+            ASSERT_EQ(rects.size(), 5u);
+            for (size_t i = 0; i < rects.size(); ++i) {
+                SCOPED_TRACE(legend->items()[i].name.toStdString());
+                const QRectF r = rects[i];
+                const double y = r.center().y();
+                // The card beside the pill; the pill's edge across its left end and its top, where
+                // no text is drawn; the swatch dot across its middle.
+                const int ground = lightness(QPointF(r.left() - 3, y));
+                EXPECT_GT(standsOut({r.left() - 1, y}, {r.left() + 2, y}, ground), 40) << ground;
+                EXPECT_GT(
+                    standsOut({r.center().x(), r.top() - 1}, {r.center().x(), r.top() + 2}, ground),
+                    40)
+                    << ground;
+                EXPECT_GT(standsOut({r.left() + 9, y}, {r.left() + 19, y}, ground), 40) << ground;
+            }
+            saveGrab(tile,
+                QStringLiteral("running_pace_legend_%1_%2")
+                    .arg(QLatin1String(language), dark ? "dark" : "light"));
+        }
+    chooseLanguage("en");
+    theme->setDarkMode(false);
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The menu bar as a desktop user drives it: the mouse on the bar, keys in the open menu and in
 // the focused field, Quit closing the window, Refresh saying what it did.
+#include "kit/graph_editors/metric_list/graph_data_selector.h"
+#include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/navigation/base_navigation.h"
 #include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/custom_metrics/metrics_page.h"
+#include "views/custom_metrics/metrics_page_controller.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -192,6 +198,114 @@ TEST_F(WindowMenusComposition, edit_items_act_on_the_focused_field_and_are_disab
     delete button;
     delete notes;
     delete field;
+}
+
+// The kit's own fields give up the focus on a press outside them; a press on the menu bar is not
+// one, so the field keeps its selection for Cut and Copy and a chosen item closes the menu.
+TEST_F(WindowMenusComposition, cut_and_copy_act_on_the_metrics_pages_display_name_field)
+{
+    ASSERT_NE(startApp(), nullptr);
+    window()->resize(1400, 900);
+    activate();
+    QGuiApplication::clipboard()->clear();
+    MetricsPage *page = metricsPage();
+    ASSERT_NE(page, nullptr);
+    MetricsPageController &c = *page->controller();
+    ASSERT_TRUE(waitUntil([&] { return c.pendingFetches() == 0; }));
+    const QString graphId = c.graphConfigurations().front().id;
+    const auto visibleIn = [&]<typename W>(W *, const QString &name) -> W * {
+        QWidget *frame = page->frameFor(graphId);
+        for (W *w : frame ? frame->findChildren<W *>() : QList<W *> {})
+            if (w->isVisible() && (name.isEmpty() || w->objectName() == name))
+                return w;
+        return nullptr;
+    };
+    QAbstractButton *add = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *frame = page->frameFor(graphId);
+        for (auto *b :
+            frame ? frame->findChildren<QAbstractButton *>() : QList<QAbstractButton *> {})
+            if (b->isVisible() && b->toolTip() == QLatin1String("Add metric"))
+                add = b;
+        return add != nullptr;
+    }));
+    click(add);
+    GraphDataSelector *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = visibleIn(static_cast<GraphDataSelector *>(nullptr), QString());
+        return row != nullptr;
+    }));
+    click(row->findChild<QWidget *>(QStringLiteral("details_toggle")));
+    VelmoraSaveableTextField *name = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        name = visibleIn(
+            static_cast<VelmoraSaveableTextField *>(nullptr), QStringLiteral("display_name"));
+        return name != nullptr;
+    }));
+    click(name->findChild<QWidget *>(QStringLiteral("saveable_display")));
+    ASSERT_TRUE(
+        waitUntil([&] { return name->isEditing() && name->field()->editor()->hasFocus(); }));
+    auto *line = qobject_cast<QLineEdit *>(name->field()->editor());
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, QStringLiteral("Long run"));
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(line->selectedText(), QStringLiteral("Long run"));
+
+    QMenu *edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(line->selectedText(), QStringLiteral("Long run")) << "the bar's press kept it";
+    ASSERT_TRUE(item(QStringLiteral("edit_copy"))->isEnabled());
+    clickItem(edit, item(QStringLiteral("edit_copy")));
+    EXPECT_TRUE(waitUntil([&] { return !edit->isVisible(); })) << "a chosen item closes the menu";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Long run"));
+
+    edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(item(QStringLiteral("edit_cut"))->isEnabled());
+    clickItem(edit, item(QStringLiteral("edit_cut")));
+    EXPECT_TRUE(waitUntil([&] { return !edit->isVisible(); }));
+    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_TRUE(name->isEditing()) << "the field is still open for the next key";
+
+    // Paste puts it back, and the field saves it as the metric's name.
+    edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_NE(edit, nullptr);
+    clickItem(edit, item(QStringLiteral("edit_paste")));
+    EXPECT_EQ(line->text(), QStringLiteral("Long run"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto &metrics = c.graphConfigurations().front().metrics;
+        return !metrics.empty() && metrics.front().name == QLatin1String("Long run");
+    }));
+}
+
+// The same for a kit field of another page: it keeps its selection when the bar is pressed, and
+// Copy takes it.
+TEST_F(WindowMenusComposition, copy_acts_on_the_sleep_explorers_filter_field)
+{
+    ASSERT_NE(startApp({.size = QSize(1400, 900)}), nullptr);
+    activate();
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NE(showPage(page::sleepExplorer), nullptr);
+    QLineEdit *line = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto *input
+            = qobject_cast<KitTextInput *>(visibleWidget(QStringLiteral("sleep_explorer_filter")));
+        line = input ? input->lineEdit() : nullptr;
+        return line != nullptr;
+    }));
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return line->hasFocus(); }));
+    QTest::keyClicks(line, QStringLiteral("deep"));
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(line->selectedText(), QStringLiteral("deep"));
+    QMenu *edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(item(QStringLiteral("edit_copy"))->isEnabled());
+    clickItem(edit, item(QStringLiteral("edit_copy")));
+    EXPECT_TRUE(waitUntil([&] { return !edit->isVisible(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("deep"));
+    EXPECT_EQ(line->text(), QStringLiteral("deep"));
 }
 
 // An open menu shows which item the pointer or the arrow keys are on, and which items cannot be

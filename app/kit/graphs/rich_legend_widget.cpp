@@ -2,6 +2,7 @@
 
 #include "kit/graphs/correlation_display_widget.h"
 #include "kit/graphs/graph_legend_geometry.h"
+#include "kit/ui_kit/theme/theme_style.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -103,7 +104,11 @@ void RichLegendWidget::paintEvent(QPaintEvent *)
     for (size_t i = 0; i < rects.size(); ++i) {
         const Item &item = m_items[i];
         const QRectF r = rects[i];
-        p.setPen(Qt::NoPen);
+        // A series colour close to the ground (a near-white zone on a light card) gets an edge
+        // from the palette, so its swatch and pill still show.
+        const QColor edge = edgeAgainstGround(item.color, palette());
+        const QPen swatchPen = edge.alpha() ? QPen(edge, 1) : QPen(Qt::NoPen);
+        p.setPen(swatchPen);
         switch (m_style) {
         case GraphLegendStyle::classic:
             p.setBrush(item.color);
@@ -123,9 +128,9 @@ void RichLegendWidget::paintEvent(QPaintEvent *)
             QColor fill = item.color;
             fill.setAlphaF(0.15);
             p.setBrush(fill);
-            p.setPen(QPen(item.color, 1));
+            p.setPen(QPen(edge.alpha() ? edge : item.color, 1));
             p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, r.height() / 2);
-            p.setPen(Qt::NoPen);
+            p.setPen(swatchPen);
             p.setBrush(item.color);
             p.drawEllipse(QRectF(r.left() + 10, r.center().y() - 4, 8, 8));
             p.setPen(text);
@@ -137,7 +142,7 @@ void RichLegendWidget::paintEvent(QPaintEvent *)
             p.setBrush(m_dark ? QColor(255, 255, 255, 14) : QColor(0, 0, 0, 8));
             p.setPen(QPen(border, 1));
             p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-            p.setPen(Qt::NoPen);
+            p.setPen(swatchPen);
             p.setBrush(item.color);
             p.drawEllipse(QRectF(r.left() + 12, r.top() + 11, 8, 8));
             p.setPen(text);

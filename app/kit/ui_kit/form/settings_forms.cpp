@@ -50,15 +50,22 @@ void VelmoraSwitch::paintEvent(QPaintEvent *)
     const AppTheme &theme = kitTheme(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(isChecked()
-            ? getGreen(theme.scheme.brightness)
-            : QColor::fromRgba(
-                theme.scheme.brightness == Brightness::Dark ? 0xFF39393D : 0xFFE9E9EA));
+    const QRectF track = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QColor fill = isChecked()
+        ? getGreen(theme.scheme.brightness)
+        : QColor::fromRgba(theme.scheme.brightness == Brightness::Dark ? 0xFF39393D : 0xFFE9E9EA);
+    // The pale track of an off switch (and the white knob on it) barely differs from a light
+    // ground: both get an edge from the palette. One that cannot be used is faded, as check
+    // boxes are, and keeps its edges.
+    const QColor trackEdge = edgeAgainstGround(fill, palette());
+    p.setOpacity(isEnabled() ? 1.0 : 0.5);
+    p.setPen(trackEdge.alpha() ? QPen(trackEdge, 1) : QPen(Qt::NoPen));
+    p.setBrush(fill);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double d = track.height() - 4;
     const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
+    const QColor knobEdge = edgeAgainstGround(Qt::white, palette());
+    p.setPen(knobEdge.alpha() ? QPen(knobEdge, 1) : QPen(Qt::NoPen));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
 }

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -58,6 +59,10 @@ protected:
         if (!input || !input->leavesOnTapOutside())
             return false;
         auto *target = static_cast<QWidget *>(watched);
+        // The menu bar and its menus act on the focused field (Edit ▸ Cut needs its selection),
+        // and a popup of the field (its completer) is part of it.
+        if (qobject_cast<QMenuBar *>(target) || target->window()->windowType() == Qt::Popup)
+            return false;
         if (target != input && !input->isAncestorOf(target))
             focused->clearFocus();
         return false;

@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 
 QString cssColor(const QColor &color)
@@ -110,6 +113,33 @@ Brightness brightnessOf(const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QPalette();
     return palette.color(QPalette::Window).lightness() < 128 ? Brightness::Dark : Brightness::Light;
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor edgeAgainstGround(const QColor &fill, const QPalette &palette)
+{
+    // Below this a mark reads as a smudge of its ground.
+    constexpr double kVisible = 2.0;
+    if (std::min(contrastRatio(fill, palette.color(QPalette::Base)),
+            contrastRatio(fill, palette.color(QPalette::Window)))
+        >= kVisible)
+        return QColor(Qt::transparent);
+    QColor edge = palette.color(QPalette::WindowText);
+    edge.setAlphaF(0.45);
+    return edge;
 }
 
 QColor getGreen(const QWidget *widget)

@@ -31,6 +31,14 @@ void onLookChange(QWidget *widget, std::function<void()> changed, bool later = f
 /// palette when it is made.
 void followLook(QWidget *widget, std::function<void()> apply);
 
+/// The contrast ratio of two colours, 1 (alike) to 21 (black on white), by their luminance.
+double contrastRatio(const QColor &a, const QColor &b);
+
+/// The edge to draw around a mark of `fill` so it shows on the palette's grounds (Base and
+/// Window): none (transparent) when the fill already stands out from both, else the text colour,
+/// faded. A chart colour near white on a light card, or a pale switch track, gets one.
+QColor edgeAgainstGround(const QColor &fill, const QPalette &palette);
+
 /// The signal colours of the theme in force for a widget.
 QColor getGreen(const QWidget *widget);
 QColor getRed(const QWidget *widget);
