@@ -1,5 +1,7 @@
 #include "models/script/lexer.h"
 
+#include "models/script/compile_meter.h"
+
 #include <array>
 #include <cstring>
 
@@ -196,6 +198,8 @@ struct LineLexer
         t.line = lineNumber;
         t.column = columnAt(begin);
         out.push_back(t);
+        if ((out.size() & 15) == 0)
+            detail::compileStep(); // a long text's lexing is the compile's time too
     }
 
     char at(size_t k) const { return k < s.size() ? s[k] : '\0'; }

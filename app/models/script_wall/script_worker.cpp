@@ -132,6 +132,7 @@ CompileResult compile(const Request &q)
     for (size_t i = 0; i < q.segments.size(); ++i)
         segments.push_back(SourceSegment {it->first.files[i].second, q.segments[i].file,
             q.segments[i].firstLine, q.segments[i].library});
+    // Compiled for this request's runs: its memory and time count against their limits.
     if (q.asProgram) {
         Packages packages;
         for (size_t i = 0; i < q.segments.size(); ++i) {
@@ -145,9 +146,14 @@ CompileResult compile(const Request &q)
             s.library.clear();
             packages[package][file].push_back(s);
         }
-        compiled = compileProgram(packages);
+        compiled = compileProgram(packages, {}, q.limits);
     } else {
-        compiled = compileScript(segments);
+        compiled = compileScript(segments, {}, q.limits);
+    }
+    if (compiled.stopped) {
+        // Another request's limits may let it compile.
+        gPrograms.erase(it);
+        return compiled;
     }
     it->second = compiled;
     return compiled;
@@ -186,10 +192,12 @@ void sendNotify(int slot, const HostCall &call, bool now)
 }
 
 RunResult runOne(const Request &q, const std::shared_ptr<const CompiledScript> &program,
-    const std::vector<Argument> &arguments)
+    const std::vector<Argument> &arguments, int64_t spentMs)
 {
     RunOptions options;
     options.limits = q.limits;
+    if (options.limits.timeoutMs >= 0)
+        options.limits.timeoutMs = std::max<int64_t>(options.limits.timeoutMs - spentMs, 0);
     std::vector<HostValue> values;
     values.reserve(arguments.size());
     for (const Argument &a : arguments) {
@@ -328,12 +336,23 @@ void serve(const Request &q, size_t maxFrame)
     misbehave(q);
 #endif
     CompileResult compiled;
+    const auto compileStarted = std::chrono::steady_clock::now();
     try {
         compiled = compile(q);
     } catch (const std::exception &e) {
         compiled.script.reset();
         compiled.error = CompileError {std::string("Out of memory: ") + e.what(), "", "", 0, 0};
     }
+    if (compiled.stopped) {
+        gOutput.send(compileStoppedFrame(*compiled.stopped), false);
+        gOutput.send(doneFrame(), true);
+        return;
+    }
+    // The first run's deadline counts from the request, as the host's does: the compile took
+    // its part.
+    const int64_t compileMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - compileStarted)
+                                  .count();
     if (!compiled.script) {
         gOutput.send(compileFailedFrame(*compiled.error), false);
         gOutput.send(doneFrame(), true);
@@ -346,7 +365,7 @@ void serve(const Request &q, size_t maxFrame)
                 for (;;)
                     pause();
 #endif
-            RunResult run = runOne(q, compiled.script, q.runs[i]);
+            RunResult run = runOne(q, compiled.script, q.runs[i], i == 0 ? compileMs : 0);
             std::string frame;
             try {
                 frame = itemFrame(uint32_t(i), run);
