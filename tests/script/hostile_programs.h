@@ -274,8 +274,10 @@ inline const std::vector<HostileCase> &hostileCases()
                     + ";\nfinal kept = [];\nwhile (true) { kept.add(List.of(l)); }\nreturn 0;",
                 outOfMemory, "", false, 1000, 16});
         }
+        // A runner that holds a deadline to a second lets it compile; the run then spins to it.
         c.push_back({"a program whose compile alone is past its deadline", "",
-            "return [" + repeated("0,", 450000) + "0].length;", kTimedOut, "", false, 5});
+            "final l = [" + repeated("0,", 450000) + "0];\nwhile (l.isNotEmpty) {}\nreturn 0;",
+            kTimedOut, "", false, 5});
 
         // Output outside the heap is capped in bytes.
         c.push_back({"a megabyte logged 500 times", "",
