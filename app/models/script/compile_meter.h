@@ -37,7 +37,12 @@ public:
     }
     void step()
     {
-        if ((++steps_ & 1023) == 0 && hasDeadline_ && std::chrono::steady_clock::now() > deadline_)
+        if ((++steps_ & 1023) == 0)
+            checkClock();
+    }
+    void checkClock() const
+    {
+        if (hasDeadline_ && std::chrono::steady_clock::now() > deadline_)
             throw CompileStop {RunStatus::Timeout};
     }
 
@@ -63,6 +68,13 @@ inline void compileStep()
 {
     if (CompileMeter *m = tCompileMeter) [[unlikely]]
         m->step();
+}
+
+// For work checked by its size rather than step by step (the lexer's text, the parser's blocks).
+inline void compileClock()
+{
+    if (CompileMeter *m = tCompileMeter) [[unlikely]]
+        m->checkClock();
 }
 
 // The text a run gives for reaching `status` under `limits`.

@@ -29,11 +29,12 @@ class Arena
 public:
     void *allocate(size_t size, size_t align)
     {
-        detail::compileStep();
         size_t at = (used_ + align - 1) & ~(align - 1);
         if (!current_ || at + size > capacity_) {
             capacity_ = size > kBlock ? size : kBlock;
+            // Each block is the compile's memory, and the parsing that filled the last its time.
             detail::compileCharge(capacity_);
+            detail::compileClock();
             blocks_.push_back(std::make_unique<std::byte[]>(capacity_));
             current_ = blocks_.back().get();
             at = 0;
