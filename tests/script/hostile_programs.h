@@ -130,10 +130,12 @@ inline const std::vector<HostileCase> &hostileCases()
             "return f(510);", "Stack overflow"});
         // Statements nested in a recursive function: blocks and loops go deeper on the native
         // stack at each level without an expression in between (an if's branch may not).
+        // An optimised build may leave a block's frame before its statement runs: 510 x 200
+        // blocks then fit, and the run gives its value.
         c.push_back({"nested blocks in recursion",
             "dynamic f(int n) {\n  if (n == 0) return 0;\n  " + repeated("{ ", 200)
                 + "return f(n - 1);" + repeated(" }", 200) + "\n}\n",
-            "return f(510);", "Stack overflow"});
+            "return f(510);", "Stack overflow", "0", true});
         c.push_back({"nested loops in recursion",
             "dynamic f(int n) {\n  if (n == 0) return 0;\n  "
                 + repeated("for (var i = 0; i < 1; i++) ", 120) + "return f(n - 1);\n}\n",
@@ -254,6 +256,28 @@ inline const std::vector<HostileCase> &hostileCases()
             "Future<dynamic> never() => Completer<dynamic>().future;\n"
             "Future<dynamic> g(int n) async => [n, await never(), n];\n",
             "for (var i = 0; i < 100; i++) { g(i); }\nreturn 3;", "", "3"});
+
+        // An async body's stack counts as deep as it went, not as deep as it waits: each body
+        // goes 500 calls down, comes back and waits, its touched pages kept.
+        c.push_back({"async bodies that went deep before their first await",
+            recursive("[f(n - 1)][0]")
+                + "Future<int> deep() async {\n  f(500);\n  await null;\n  return 1;\n}\n",
+            "final waiting = [];\nwhile (true) { waiting.add(deep()); }\nreturn waiting.length;",
+            outOfMemory});
+
+        // Compiling is the run's: its memory counts against the heap cap (the runners' cap lets
+        // it compile, and the run's copies end there) and its time against the deadline.
+        {
+            const std::string zeros = "[" + repeated("0, ", 300000) + "0]";
+            c.push_back({"a program whose compile alone is over its heap cap", "",
+                "final l = " + zeros
+                    + ";\nfinal kept = [];\nwhile (true) { kept.add(List.of(l)); }\nreturn 0;",
+                outOfMemory, "", false, 1000, 16});
+        }
+        // A runner that holds a deadline to a second lets it compile; the run then spins to it.
+        c.push_back({"a program whose compile alone is past its deadline", "",
+            "final l = [" + repeated("0,", 450000) + "0];\nwhile (l.isNotEmpty) {}\nreturn 0;",
+            kTimedOut, "", false, 5});
 
         // Output outside the heap is capped in bytes.
         c.push_back({"a megabyte logged 500 times", "",

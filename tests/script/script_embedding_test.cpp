@@ -321,3 +321,74 @@ Future<dynamic> work(int seed) async {
 }
 
 } // namespace
+
+namespace {
+
+std::string zerosProgram(int count)
+{
+    std::string text = "int main() => [0";
+    for (int k = 1; k < count; ++k)
+        text += ", 0";
+    return text + "].length;\n";
+}
+
+} // namespace
+
+// A compile for a run keeps to the run's limits and ends as the run would: the same status and
+// text, whichever of the one text or the packages it compiles; within them it is the program
+// the unlimited compile gives.
+TEST(Embedding, CompilingForARunEndsAtItsHeapCapOrDeadlineAsTheRunWould)
+{
+    const std::string text = zerosProgram(200000);
+    const std::vector<SourceSegment> segments {SourceSegment {text, "main.dart", 1}};
+    Packages packages;
+    packages["app"]["main.dart"] = segments;
+
+    struct Case
+    {
+        const char *name;
+        RunLimits limits;
+        RunStatus status;
+        std::string error;
+    };
+    RunLimits small;
+    small.maxHeapBytes = size_t(4) << 20;
+    RunLimits odd;
+    odd.maxHeapBytes = 3000000;
+    RunLimits late;
+    late.timeoutMs = 0;
+    const Case cases[] = {
+        {"a heap cap of 4 MiB", small, RunStatus::HeapLimit,
+            "Out of memory: the script's heap is over 4 MiB"},
+        {"a heap cap in bytes", odd, RunStatus::HeapLimit,
+            "Out of memory: the script's heap is over 3000000 bytes"},
+        {"a deadline that has passed", late, RunStatus::Timeout, "Script execution timed out"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const CompileResult &r :
+            {compileScript(segments, {}, c.limits), compileProgram(packages, {}, c.limits)}) {
+            EXPECT_FALSE(r.script);
+            EXPECT_FALSE(r.error);
+            ASSERT_TRUE(r.stopped);
+            EXPECT_EQ(r.stopped->status, c.status);
+            EXPECT_EQ(r.stopped->error, c.error);
+        }
+    }
+
+    RunLimits roomy;
+    roomy.timeoutMs = 600000;
+    const CompileResult within = compileScript(segments, {}, roomy);
+    ASSERT_TRUE(within.script);
+    EXPECT_FALSE(within.stopped);
+    RunOptions options;
+    options.limits = roomy;
+    const RunResult r = runScript(*within.script, "main", {}, options);
+    ASSERT_EQ(r.status, RunStatus::Ok) << r.error;
+    EXPECT_EQ(std::get<int64_t>(r.value.v), 200000);
+    // A compile error stays a compile error under limits.
+    const CompileResult bad
+        = compileScript({SourceSegment {"int main() => ;", "main.dart", 1}}, {}, roomy);
+    EXPECT_TRUE(bad.error);
+    EXPECT_FALSE(bad.stopped);
+}

@@ -96,23 +96,31 @@ Outcome run(const HostileCase &c, bool async)
             }
         });
     }
+    // The run's limits hold from the compile on: what it takes of the deadline the run has not.
+    RunOptions options;
+    options.limits.timeoutMs = runDeadlineMs(c);
+    options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
+    options.print = [](const std::string &) {};
+    options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
+    const auto started = std::chrono::steady_clock::now();
     const int64_t compileStarted = threadCpuMs();
     const CompileResult compiled
-        = compileScript({SourceSegment {text, "main.dart", 1}}, {"logger.log"});
+        = compileScript({SourceSegment {text, "main.dart", 1}}, {"logger.log"}, options.limits);
     out.compileCpuMs = threadCpuMs() - compileStarted;
-    if (compiled.script) {
-        RunOptions options;
-        options.limits.timeoutMs = runDeadlineMs(c);
-        options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
-        options.print = [](const std::string &) {};
-        options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
-        const auto started = std::chrono::steady_clock::now();
+    const auto sinceStart = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+            .count();
+    };
+    if (compiled.stopped) {
+        out.result = *compiled.stopped;
+        out.ms = sinceStart();
+    } else if (compiled.script) {
+        options.limits.timeoutMs = std::max<int64_t>(options.limits.timeoutMs - sinceStart(), 0);
         const int64_t cpuStarted = threadCpuMs();
         out.result = runScript(*compiled.script, "main", {}, options);
         out.cpuMs = threadCpuMs() - cpuStarted;
-        out.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - started)
-                     .count();
+        out.ms = sinceStart();
     } else {
         out.compileError = compiled.error->text();
     }
@@ -126,8 +134,8 @@ Outcome run(const HostileCase &c, bool async)
 
 void expectOutcome(const HostileCase &c, const Outcome &o)
 {
-    // Compiling is linear in the text, whatever it declares.
-    EXPECT_LE(o.compileCpuMs, runDeadlineMs(c));
+    // Compiling is linear in the text, whatever it declares, and ends at the run's deadline.
+    EXPECT_LE(o.compileCpuMs, runDeadlineMs(c) + kPastDeadlineMs);
     if (!o.compileError.empty()) {
         // A program that does not compile ends as its compile error.
         EXPECT_TRUE(!c.error.empty() && o.compileError.find(c.error) != std::string::npos)
@@ -151,7 +159,7 @@ void expectOutcome(const HostileCase &c, const Outcome &o)
     EXPECT_LE(r.error.size(), size_t(64) << 10);
     // The run's own processor time: a loaded machine that holds the run off the processor
     // lengthens its wall time, not this.
-    EXPECT_LE(o.cpuMs, runDeadlineMs(c) + kPastDeadlineMs);
+    EXPECT_LE(o.compileCpuMs + o.cpuMs, runDeadlineMs(c) + kPastDeadlineMs);
     // Generous under load; a run that ignored its deadline would not end at all.
     EXPECT_LE(o.ms, runDeadlineMs(c) + 1500);
     if (kResidentMeasured) {

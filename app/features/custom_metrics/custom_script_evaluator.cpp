@@ -424,6 +424,14 @@ std::optional<CustomScriptCompileProblem> customScriptCompileProblem(
         request.segments.push_back(s::wall::Segment {entryText, "entry.dart", 1, {}});
     request.limits.timeoutMs = kCompileDeadlineMs;
     const s::wall::WallOutcome compiled = s::wall::runInWorker(request, {});
+    if (compiled.end == s::wall::WallOutcome::End::Done && !compiled.results.empty()) {
+        // Compiling reached the heap cap or the deadline: the script's own end, as a run's.
+        CustomScriptCompileProblem problem;
+        problem.message = compiled.results.front().status == s::RunStatus::Timeout
+            ? IsolatedScriptEvaluator::timeoutText(Duration::milliseconds(kCompileDeadlineMs))
+            : QString::fromStdString(compiled.results.front().error);
+        return problem;
+    }
     if (compiled.end == s::wall::WallOutcome::End::Done)
         return std::nullopt;
     if (compiled.end != s::wall::WallOutcome::End::CompileFailed) {

@@ -2,6 +2,7 @@
 // statics and its loop; nothing of a run is shared.
 
 #include "models/script/interpreter.h"
+#include "models/script/compile_meter.h"
 #include "models/script/interpreter_internal.h"
 #include "models/script/lexer.h"
 
@@ -355,6 +356,15 @@ std::string limitText(RunStatus s, const RunLimits &l)
     }
 }
 
+} // namespace
+
+std::string detail::limitText(RunStatus s, const RunLimits &l)
+{
+    return ::velmora::script::limitText(s, l);
+}
+
+namespace {
+
 [[noreturn]] void stop(RunStatus s)
 {
     throw RunStop {s, limitText(s, gRun->opt.limits)};
@@ -459,10 +469,15 @@ __attribute__((always_inline)) inline uintptr_t stackHere()
 #endif
 }
 
+// Below the floor: an async body's stack deeper than it went before is counted with the heap as
+// it grows (and the floor lowered); past the stack's own floor it has overflowed.
+__attribute__((noinline, cold)) void stackFloorMet(uintptr_t here);
+
 __attribute__((always_inline)) inline void guardStack()
 {
-    if (stackHere() < gStackFloor) [[unlikely]]
-        stackOverflow();
+    const uintptr_t here = stackHere();
+    if (here < gStackFloor) [[unlikely]]
+        stackFloorMet(here);
 }
 
 uintptr_t floorOf(uintptr_t lowest, size_t size)

@@ -179,14 +179,21 @@ class CompiledScript;
 
 struct CompileResult
 {
-    std::shared_ptr<const CompiledScript> script; // null when `error` is set
+    std::shared_ptr<const CompiledScript> script; // null when `error` or `stopped` is set
     std::optional<CompileError> error;
+    // Compiling reached the heap cap or the deadline of the limits it was given: the run's end,
+    // as a run that reached them itself gives it (HeapLimit or Timeout and its text).
+    std::optional<RunResult> stopped;
 };
 
 // `hostNames` are the functions the host provides; "logger.log" style names make `logger` a
 // namespace when the script does not declare it.
 CompileResult compileScript(
     const std::vector<SourceSegment> &segments, const std::vector<std::string> &hostNames = {});
+// Compiling for a run with `limits`: its tokens, tree and tables count against the heap cap and
+// its time against the deadline (timeoutMs from now), so the run's time starts here.
+CompileResult compileScript(const std::vector<SourceSegment> &segments,
+    const std::vector<std::string> &hostNames, const RunLimits &limits);
 
 // A program of several libraries: package name -> file name -> its text as segments (a file of
 // one text is one segment). Library "package:<package>/<file>" may import any other of them and
@@ -195,6 +202,8 @@ CompileResult compileScript(
 using Packages = std::map<std::string, std::map<std::string, std::vector<SourceSegment>>>;
 CompileResult compileProgram(
     const Packages &packages, const std::vector<std::string> &hostNames = {});
+CompileResult compileProgram(
+    const Packages &packages, const std::vector<std::string> &hostNames, const RunLimits &limits);
 
 // Calls the top-level function `function` of the library `libraryUri` with positional arguments
 // in a fresh run: its own heap, loop, limits and host. The result is the returned value (a

@@ -1,5 +1,7 @@
 #include "models/script/lexer.h"
 
+#include "models/script/compile_meter.h"
+
 #include <array>
 #include <cstring>
 
@@ -156,6 +158,9 @@ inline bool isHex(unsigned char c)
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// How much text is lexed between two looks at a compile's clock.
+constexpr size_t kClockBytes = 16 * 1024;
+
 struct LineLexer
 {
     std::string_view s;
@@ -167,6 +172,7 @@ struct LineLexer
     bool ascii = true;
     size_t colByte = 0;
     uint32_t colUnits = 1;
+    size_t nextClock = kClockBytes;
 
     uint32_t columnAt(size_t byte)
     {
@@ -196,6 +202,11 @@ struct LineLexer
         t.line = lineNumber;
         t.column = columnAt(begin);
         out.push_back(t);
+        if (end >= nextClock) [[unlikely]] {
+            // A long line's lexing is the compile's time too.
+            nextClock = end + kClockBytes;
+            detail::compileClock();
+        }
     }
 
     char at(size_t k) const { return k < s.size() ? s[k] : '\0'; }
@@ -550,7 +561,12 @@ std::vector<Token> lexText(std::string_view text, LexState *endState)
     LexState state;
     size_t start = 0;
     uint32_t lineNumber = 1;
+    size_t nextClock = kClockBytes;
     while (true) {
+        if (start >= nextClock) [[unlikely]] {
+            nextClock = start + kClockBytes;
+            detail::compileClock();
+        }
         size_t end = start;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;

@@ -1,5 +1,6 @@
 #include "models/script/parser.h"
 
+#include "models/script/compile_meter.h"
 #include "models/script/lexer.h"
 #include "models/script/parser_internal.h"
 
@@ -31,6 +32,9 @@ public:
         size_t at = (used_ + align - 1) & ~(align - 1);
         if (!current_ || at + size > capacity_) {
             capacity_ = size > kBlock ? size : kBlock;
+            // Each block is the compile's memory, and the parsing that filled the last its time.
+            detail::compileCharge(capacity_);
+            detail::compileClock();
             blocks_.push_back(std::make_unique<std::byte[]>(capacity_));
             current_ = blocks_.back().get();
             at = 0;
@@ -2523,7 +2527,10 @@ ParseResult run(const std::vector<SourceSegment> &segments, detail::FormatInput 
         impl->text.append(seg.text);
         impl->files.push_back(seg.file);
         impl->libraries.push_back(seg.library);
+        detail::compileCharge(seg.text.size());
         std::vector<Token> tokens = lexText(seg.text);
+        // The tokens, their copy with the comments and the parser's own without them.
+        detail::compileCharge(3 * tokens.size() * sizeof(Token));
         for (Token &t : tokens) {
             t.offset += base;
             t.line += uint32_t(seg.firstLine - 1);

@@ -1,6 +1,7 @@
 // Name resolution: every name gets its slot before the first run, so the interpreter never looks
 // a name up by text in a hot path.
 
+#include "models/script/compile_meter.h"
 #include "models/script/interpreter.h"
 #include "models/script/interpreter_internal.h"
 #include "models/script/lexer.h"
@@ -15,6 +16,13 @@ namespace velmora::script {
 namespace {
 
 using namespace rt;
+using detail::compileCharge;
+using detail::compileStep;
+
+// What compiling counts for each slot it declares (its scope entry, cell flag, local reference
+// and facts) and each table entry it makes: about what they take.
+constexpr size_t kSlotBytes = 64;
+constexpr size_t kEntryBytes = 64;
 
 const char *const kBuiltins[] = {
     "print",
@@ -451,6 +459,7 @@ public:
     void run()
     {
         const Program &p = *out_.program;
+        compileCharge(size_t(p.nodeCount()) * (sizeof(Ref) + sizeof(void *)));
         out_.refs.assign(p.nodeCount(), Ref {});
         out_.functionOf.assign(p.nodeCount(), nullptr);
         for (const Import *imp : p.imports()) {
@@ -504,6 +513,7 @@ public:
             }
             case NodeKind::Class:
             case NodeKind::Enum: {
+                compileCharge(sizeof(ClassInfo));
                 auto ci = std::make_unique<ClassInfo>();
                 ci->index = uint32_t(out_.classes.size());
                 if (d->kind == NodeKind::Class) {
@@ -598,6 +608,7 @@ private:
 
     FuncInfo *newFunction(std::string name, const FunctionNode *node, const ClassInfo *cls)
     {
+        compileCharge(sizeof(FuncInfo) + name.size());
         auto fi = std::make_unique<FuncInfo>();
         fi->name = std::move(name);
         fi->node = node;
@@ -707,9 +718,11 @@ private:
             c.interfaces.emplace_back(typeName(i));
         c.initContext = newFunction(c.name, nullptr, &c);
         for (const Node *m : node.members) {
+            compileCharge(kEntryBytes); // the member's entry in the class's tables
             if (m->kind == NodeKind::VarDecl) {
                 const auto &vd = m->as<VarDecl>();
                 for (const VarDeclarator *v : vd.variables) {
+                    compileCharge(kEntryBytes);
                     if (vd.isStatic) {
                         c.statics[v->name] = out_.staticCount;
                         c.staticInitializers.push_back({out_.staticCount, v->initializer});
@@ -924,6 +937,7 @@ private:
 
     uint32_t declare(std::string_view name, const Node *at, Facts facts)
     {
+        compileCharge(kSlotBytes);
         const uint32_t slot = ctx_->fi->slotCount++;
         ctx_->fi->cellSlots.push_back(0);
         ctx_->scopes.back().push_back({name, slot});
@@ -1251,6 +1265,7 @@ private:
             return std::nullopt;
         if (outer->first)
             ctx->parent->fi->cellSlots[outer->second] = 1;
+        compileCharge(kEntryBytes);
         auto [it, added] = ctx->captureOf.try_emplace(*outer, uint32_t(ctx->fi->captures.size()));
         if (added)
             ctx->fi->captures.push_back({outer->first, outer->second});
@@ -1281,6 +1296,7 @@ private:
         }
         if (ctx_->cls) {
             // Once per class and name: a deep hierarchy is walked once, not for every use.
+            compileCharge(kEntryBytes);
             auto [known, fresh] = classNames_.try_emplace({ctx_->cls, name});
             if (fresh)
                 known->second = classMember(ctx_->cls, name);
@@ -1360,6 +1376,7 @@ private:
 
     void expr(const Node *n)
     {
+        compileStep();
         if (!n)
             return;
         switch (n->kind) {
@@ -1370,6 +1387,7 @@ private:
             list(n->as<StringLiteral>().parts);
             break;
         case NodeKind::StringText:
+            compileCharge(kEntryBytes + 2 * n->as<StringText>().text.size());
             out_.texts[n->id] = utf16(n->as<StringText>().text);
             break;
         case NodeKind::GenericName:
@@ -1542,6 +1560,7 @@ private:
 
     void stmt(const Node *n)
     {
+        compileStep();
         if (!n)
             return;
         switch (n->kind) {
@@ -1672,6 +1691,7 @@ private:
     // closure capturing one sees it through the slot's cell flag at run time.
     uint32_t declareHidden(std::string_view name)
     {
+        compileCharge(kSlotBytes);
         const uint32_t slot = ctx_->fi->slotCount++;
         ctx_->fi->cellSlots.push_back(0);
         ctx_->scopes.back().push_back({name, slot});
@@ -1740,7 +1760,37 @@ CompileResult compileScript(
     return result;
 }
 
-CompileResult compileProgram(const Packages &packages, const std::vector<std::string> &hostNames)
+CompileResult compileScript(const std::vector<SourceSegment> &segments,
+    const std::vector<std::string> &hostNames, const RunLimits &limits)
+{
+    detail::CompileMeter meter(limits);
+    detail::CompileMeter *const outer = detail::tCompileMeter;
+    detail::tCompileMeter = &meter;
+    RunStatus stopped = RunStatus::Ok;
+    CompileResult result;
+    try {
+        result = compileWithin(segments, hostNames);
+    } catch (const detail::CompileStop &s) {
+        stopped = s.status;
+    } catch (const std::bad_alloc &) {
+        stopped = RunStatus::HeapLimit;
+    } catch (const std::length_error &) {
+        stopped = RunStatus::HeapLimit;
+    }
+    detail::tCompileMeter = outer;
+    if (stopped != RunStatus::Ok) {
+        // The run this compile was for ends as it would have had it reached the limit itself.
+        result = CompileResult {};
+        RunResult end;
+        end.status = stopped;
+        end.error = detail::limitText(stopped, limits);
+        result.stopped = std::move(end);
+    }
+    return result;
+}
+
+namespace {
+std::vector<SourceSegment> librarySegments(const Packages &packages)
 {
     std::vector<SourceSegment> segments;
     for (const auto &[package, files] : packages) {
@@ -1751,7 +1801,19 @@ CompileResult compileProgram(const Packages &packages, const std::vector<std::st
             }
         }
     }
-    return compileScript(segments, hostNames);
+    return segments;
+}
+} // namespace
+
+CompileResult compileProgram(const Packages &packages, const std::vector<std::string> &hostNames)
+{
+    return compileScript(librarySegments(packages), hostNames);
+}
+
+CompileResult compileProgram(
+    const Packages &packages, const std::vector<std::string> &hostNames, const RunLimits &limits)
+{
+    return compileScript(librarySegments(packages), hostNames, limits);
 }
 
 namespace rt {

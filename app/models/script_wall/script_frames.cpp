@@ -526,6 +526,28 @@ std::optional<CompileError> readCompileFailed(std::string_view payload)
     return e;
 }
 
+std::string compileStoppedFrame(const RunResult &result)
+{
+    Writer w(FrameType::CompileStopped);
+    w.u8(uint8_t(result.status));
+    w.str(result.error);
+    return w.finish();
+}
+
+std::optional<RunResult> readCompileStopped(std::string_view payload)
+{
+    Reader r(payload);
+    RunResult result;
+    const uint8_t status = r.u8();
+    if (status != uint8_t(RunStatus::HeapLimit) && status != uint8_t(RunStatus::Timeout))
+        return std::nullopt;
+    result.status = RunStatus(status);
+    result.error = r.str();
+    if (!r.atEnd())
+        return std::nullopt;
+    return result;
+}
+
 std::string doneFrame()
 {
     return Writer(FrameType::Done).finish();
@@ -553,6 +575,7 @@ FrameReader::Next FrameReader::next(FrameType &type, std::string &payload)
     case FrameType::Call:
     case FrameType::Item:
     case FrameType::CompileFailed:
+    case FrameType::CompileStopped:
     case FrameType::Done:
         break;
     default:
@@ -564,7 +587,8 @@ FrameReader::Next FrameReader::next(FrameType &type, std::string &payload)
         max = std::min(max, kMaxNotifyPayload);
     else if (FrameType(t) == FrameType::Call)
         max = std::min(max, kMaxCallPayload);
-    else if (FrameType(t) == FrameType::Ready || FrameType(t) == FrameType::Done)
+    else if (FrameType(t) == FrameType::Ready || FrameType(t) == FrameType::Done
+        || FrameType(t) == FrameType::CompileStopped)
         max = std::min(max, kMaxSmallPayload);
     if (length > max) {
         m_problem = "a frame of " + std::to_string(length) + " bytes, over the "

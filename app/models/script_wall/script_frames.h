@@ -24,6 +24,8 @@ enum class FrameType : uint8_t {
     Call = 'C', // a host call that waits for an answer
     Item = 'I', // one run's result
     CompileFailed = 'E',
+    // Compiling reached the request's heap cap or deadline: every run ends so, as a run would.
+    CompileStopped = 'S',
     Done = 'D', // the request is over
 };
 
@@ -94,6 +96,7 @@ std::string notifyFrame(int slot, const HostCall &call);
 std::string callFrame(uint64_t callId, int slot, const HostCall &call);
 std::string itemFrame(uint32_t index, const RunResult &result);
 std::string compileFailedFrame(const CompileError &error);
+std::string compileStoppedFrame(const RunResult &result); // its status and error
 std::string doneFrame();
 
 // Readers of a payload (the bytes after the header); nothing when the payload is malformed.
@@ -117,6 +120,7 @@ std::optional<CallPayload> readNotify(std::string_view payload);
 std::optional<CallPayload> readCall(std::string_view payload);
 std::optional<Item> readItem(std::string_view payload);
 std::optional<CompileError> readCompileFailed(std::string_view payload);
+std::optional<RunResult> readCompileStopped(std::string_view payload);
 
 // Reads frames from a byte stream, refusing a length over `maxPayload` or an unknown type.
 class FrameReader

@@ -395,6 +395,7 @@ WallOutcome serveRequest(const std::shared_ptr<WorkerChannel> &channel, const Re
     auto nextMemoryCheck = Clock::now() + std::chrono::milliseconds(kCheckEveryMs);
     std::string chunk(size_t(256) << 10, '\0');
     const size_t runs = request.compileOnly ? 0 : request.runs.size();
+    bool compileStopped = false;
 
     auto stop = [&](WallOutcome::End end, std::string cause) {
         out.workerPeakBytes = peakResidentBytes(channel->pid);
@@ -520,7 +521,7 @@ WallOutcome serveRequest(const std::shared_ptr<WorkerChannel> &channel, const Re
             case FrameType::Item: {
                 auto item = readItem(payload);
                 if (!item || !channel->readySeen || item->index != out.results.size()
-                    || item->index >= runs || out.compileError)
+                    || item->index >= runs || out.compileError || compileStopped)
                     return malformed("result");
                 out.results.push_back(std::move(item->result));
                 // The next run of a batch has its own deadline from here.
@@ -530,16 +531,31 @@ WallOutcome serveRequest(const std::shared_ptr<WorkerChannel> &channel, const Re
             }
             case FrameType::CompileFailed: {
                 auto error = readCompileFailed(payload);
-                if (!error || !channel->readySeen || out.compileError || !out.results.empty())
+                if (!error || !channel->readySeen || out.compileError || !out.results.empty()
+                    || compileStopped)
                     return malformed("compile error");
                 out.compileError = std::move(*error);
+                break;
+            }
+            case FrameType::CompileStopped: {
+                // Each run ends as the compile did, as it would had it reached the limit itself;
+                // a compile-only request gets that end as its one result.
+                auto stopped = readCompileStopped(payload);
+                if (!stopped || !channel->readySeen || out.compileError || !out.results.empty()
+                    || compileStopped)
+                    return malformed("compile end");
+                compileStopped = true;
+                const bool once
+                    = runs == 0 || (stopped->status == RunStatus::Timeout && request.stopAtTimeout);
+                out.results.assign(once ? 1 : runs, *stopped);
                 break;
             }
             case FrameType::Done: {
                 const bool stoppedAtTimeout = !out.results.empty()
                     && out.results.back().status == RunStatus::Timeout && request.stopAtTimeout;
                 if (!payload.empty() || !channel->readySeen
-                    || (!out.compileError && out.results.size() != runs && !stoppedAtTimeout))
+                    || (!out.compileError && out.results.size() != runs && !stoppedAtTimeout
+                        && !compileStopped))
                     return malformed("end");
                 out.end
                     = out.compileError ? WallOutcome::End::CompileFailed : WallOutcome::End::Done;

@@ -112,10 +112,44 @@ struct ProgramKey
 };
 
 // Programs of the last requests: a worker serving one view runs the same program many times.
+// What the cache keeps is outside every run's heap and about in proportion to its text, so it
+// keeps texts of 256 KiB in all; a larger program is compiled for its own request only.
 std::map<ProgramKey, CompileResult> gPrograms;
+constexpr size_t kCachedTextBytes = size_t(256) << 10;
+size_t gCachedText = 0;
+
+// Compiled for this request's runs: its memory and time count against their limits.
+CompileResult compileSegments(const Request &q, const std::vector<SourceSegment> &segments)
+{
+    if (!q.asProgram)
+        return compileScript(segments, {}, q.limits);
+    Packages packages;
+    for (size_t i = 0; i < q.segments.size(); ++i) {
+        // "package:<package>/<file>"
+        const std::string &library = q.segments[i].library;
+        const std::string rest = library.substr(std::min(library.size(), size_t(8)));
+        const size_t slash = rest.find('/');
+        const std::string package = rest.substr(0, slash);
+        const std::string file = slash == std::string::npos ? rest : rest.substr(slash + 1);
+        SourceSegment s = segments[i];
+        s.library.clear();
+        packages[package][file].push_back(s);
+    }
+    return compileProgram(packages, {}, q.limits);
+}
 
 CompileResult compile(const Request &q)
 {
+    size_t textBytes = 0;
+    for (const Segment &s : q.segments)
+        textBytes += s.text.size();
+    if (textBytes > kCachedTextBytes) {
+        // The segments keep views into the request's texts, which outlive its runs.
+        std::vector<SourceSegment> segments;
+        for (const Segment &s : q.segments)
+            segments.push_back(SourceSegment {s.text, s.file, s.firstLine, s.library});
+        return compileSegments(q, segments);
+    }
     ProgramKey key;
     key.asProgram = q.asProgram;
     for (const Segment &s : q.segments)
@@ -123,32 +157,23 @@ CompileResult compile(const Request &q)
             s.file + '\n' + std::to_string(s.firstLine) + '\n' + s.library, s.text);
     if (auto it = gPrograms.find(key); it != gPrograms.end())
         return it->second;
-    CompileResult compiled;
     // The segments keep views into the key's texts, which the cache keeps alive.
-    if (gPrograms.size() >= 8)
+    if (gPrograms.size() >= 8 || gCachedText + textBytes > kCachedTextBytes) {
         gPrograms.clear();
+        gCachedText = 0;
+    }
     auto [it, inserted] = gPrograms.emplace(key, CompileResult {});
     std::vector<SourceSegment> segments;
     for (size_t i = 0; i < q.segments.size(); ++i)
         segments.push_back(SourceSegment {it->first.files[i].second, q.segments[i].file,
             q.segments[i].firstLine, q.segments[i].library});
-    if (q.asProgram) {
-        Packages packages;
-        for (size_t i = 0; i < q.segments.size(); ++i) {
-            // "package:<package>/<file>"
-            const std::string &library = q.segments[i].library;
-            const std::string rest = library.substr(std::min(library.size(), size_t(8)));
-            const size_t slash = rest.find('/');
-            const std::string package = rest.substr(0, slash);
-            const std::string file = slash == std::string::npos ? rest : rest.substr(slash + 1);
-            SourceSegment s = segments[i];
-            s.library.clear();
-            packages[package][file].push_back(s);
-        }
-        compiled = compileProgram(packages);
-    } else {
-        compiled = compileScript(segments);
+    CompileResult compiled = compileSegments(q, segments);
+    if (compiled.stopped) {
+        // Another request's limits may let it compile.
+        gPrograms.erase(it);
+        return compiled;
     }
+    gCachedText += textBytes;
     it->second = compiled;
     return compiled;
 }
@@ -186,10 +211,12 @@ void sendNotify(int slot, const HostCall &call, bool now)
 }
 
 RunResult runOne(const Request &q, const std::shared_ptr<const CompiledScript> &program,
-    const std::vector<Argument> &arguments)
+    const std::vector<Argument> &arguments, int64_t spentMs)
 {
     RunOptions options;
     options.limits = q.limits;
+    if (options.limits.timeoutMs >= 0)
+        options.limits.timeoutMs = std::max<int64_t>(options.limits.timeoutMs - spentMs, 0);
     std::vector<HostValue> values;
     values.reserve(arguments.size());
     for (const Argument &a : arguments) {
@@ -328,12 +355,23 @@ void serve(const Request &q, size_t maxFrame)
     misbehave(q);
 #endif
     CompileResult compiled;
+    const auto compileStarted = std::chrono::steady_clock::now();
     try {
         compiled = compile(q);
     } catch (const std::exception &e) {
         compiled.script.reset();
         compiled.error = CompileError {std::string("Out of memory: ") + e.what(), "", "", 0, 0};
     }
+    if (compiled.stopped) {
+        gOutput.send(compileStoppedFrame(*compiled.stopped), false);
+        gOutput.send(doneFrame(), true);
+        return;
+    }
+    // The first run's deadline counts from the request, as the host's does: the compile took
+    // its part.
+    const int64_t compileMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - compileStarted)
+                                  .count();
     if (!compiled.script) {
         gOutput.send(compileFailedFrame(*compiled.error), false);
         gOutput.send(doneFrame(), true);
@@ -346,7 +384,7 @@ void serve(const Request &q, size_t maxFrame)
                 for (;;)
                     pause();
 #endif
-            RunResult run = runOne(q, compiled.script, q.runs[i]);
+            RunResult run = runOne(q, compiled.script, q.runs[i], i == 0 ? compileMs : 0);
             std::string frame;
             try {
                 frame = itemFrame(uint32_t(i), run);

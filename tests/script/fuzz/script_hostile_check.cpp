@@ -6,6 +6,7 @@
 #include "../hostile_programs.h"
 #include "models/script/interpreter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -46,25 +47,36 @@ std::string check(const HostileCase &c, bool async)
     const std::string entry = async
         ? "Future<dynamic> main() async {\nawait null;\n" + c.body + "\n}\n"
         : "dynamic main() {\n" + c.body + "\n}\n";
-    const CompileResult compiled
-        = compileScript({SourceSegment {c.declarations + entry, "main.dart", 1}}, {"logger.log"});
-    if (!compiled.script) {
+    RunOptions options;
+    // The sanitizers slow a run down several times: the deadline only backs the checks up,
+    // but a program that ends by its deadline gets that deadline itself. It holds from the
+    // compile on.
+    const int64_t deadline = runDeadlineMs(c);
+    options.limits.timeoutMs = deadline;
+    options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
+    options.print = [](const std::string &) {};
+    options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
+    const auto started = std::chrono::steady_clock::now();
+    const int64_t cpuStarted = threadCpuMs();
+    const CompileResult compiled = compileScript(
+        {SourceSegment {c.declarations + entry, "main.dart", 1}}, {"logger.log"}, options.limits);
+    if (!compiled.script && !compiled.stopped) {
         // A program that does not compile ends as its compile error.
         const std::string text = compiled.error->text();
         return !c.error.empty() && text.find(c.error) != std::string::npos
             ? ""
             : "does not compile: " + text;
     }
-    RunOptions options;
-    // The sanitizers slow a run down several times: the deadline only backs the checks up,
-    // but a program that ends by its deadline gets that deadline itself.
-    const int64_t deadline = runDeadlineMs(c);
-    options.limits.timeoutMs = deadline;
-    options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
-    options.print = [](const std::string &) {};
-    options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
-    const int64_t cpuStarted = threadCpuMs();
-    const RunResult r = runScript(*compiled.script, "main", {}, options);
+    RunResult r;
+    if (compiled.stopped) {
+        r = *compiled.stopped;
+    } else {
+        const int64_t spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+                                  .count();
+        options.limits.timeoutMs = std::max<int64_t>(deadline - spent, 0);
+        r = runScript(*compiled.script, "main", {}, options);
+    }
     const int64_t cpu = threadCpuMs() - cpuStarted;
     if (cpu > deadline + kPastDeadlineMs)
         return "ran " + std::to_string(cpu - deadline) + " ms of processor time past its "

@@ -46,14 +46,25 @@ HostValue sampleArgument()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    const CompileResult compiled = compileScript({SourceSegment {text, "main.dart", 1}}, {"host"});
+    RunOptions options;
+    options.limits.timeoutMs = kDeadlineMs;
+    options.limits.maxHeapBytes = size_t(16) << 20;
+    // Compiled under the same limits: it ends by the deadline too.
+    const int64_t compileStarted = threadCpuMs();
+    const CompileResult compiled
+        = compileScript({SourceSegment {text, "main.dart", 1}}, {"host"}, options.limits);
+    const int64_t compileCpu = threadCpuMs() - compileStarted;
+    if (compileCpu > kDeadlineMs + kGraceMs) {
+        std::fprintf(stderr, "compiled %lld ms past a %lld ms deadline\n--- input\n%s\n",
+            (long long)(compileCpu - kDeadlineMs), (long long)kDeadlineMs, text.c_str());
+        std::abort();
+    }
     if (compiled.error) {
         (void)compiled.error->text();
         return 0;
     }
-    RunOptions options;
-    options.limits.timeoutMs = kDeadlineMs;
-    options.limits.maxHeapBytes = size_t(16) << 20;
+    if (compiled.stopped)
+        return 0;
     options.print = [](const std::string &) {};
     options.host["host"] = [](const HostCall &call) {
         // Half the calls answer later than any deadline: a future nobody completes.

@@ -274,10 +274,79 @@ TEST(ScriptWall, frames_refuse_what_they_cannot_hold)
     lying[8] = '\xff';
     lying[9] = '\x7f';
     EXPECT_FALSE(readItem(lying).has_value());
+    // A compile's end carries only a limit's status and its text.
+    RunResult stopped;
+    stopped.status = RunStatus::HeapLimit;
+    stopped.error = "Out of memory";
+    const std::string end = compileStoppedFrame(stopped).substr(kFrameHeader);
+    ASSERT_TRUE(readCompileStopped(end).has_value());
+    EXPECT_EQ(readCompileStopped(end)->error, "Out of memory");
+    for (size_t cut = 0; cut < end.size(); ++cut)
+        EXPECT_FALSE(readCompileStopped(end.substr(0, cut)).has_value()) << cut;
+    stopped.status = RunStatus::Ok;
+    EXPECT_FALSE(readCompileStopped(compileStoppedFrame(stopped).substr(kFrameHeader)));
     // A function cannot cross.
     RunResult f;
     f.value = HostValue(HostFunction([](const HostCall &) { return HostValue(); }));
     EXPECT_THROW(itemFrame(0, f), EncodeError);
+}
+
+// A compile in the worker is the runs' own work: past their heap cap or deadline every run
+// ends as it would had it got there itself, and the worker serves the next request.
+TEST(ScriptWall, a_compile_past_the_requests_limits_ends_each_run_as_that_limit)
+{
+    std::string text = "int main() => [0";
+    for (int k = 0; k < 300000; ++k)
+        text += ", 0";
+    text += "].length;\n";
+    struct Case
+    {
+        const char *name;
+        size_t heapBytes;
+        int64_t deadlineMs;
+        bool compileOnly;
+        bool stopAtTimeout;
+        RunStatus status;
+        size_t results;
+    };
+    const Case cases[] = {
+        {"heap cap, a batch of three", size_t(16) << 20, 20000, false, true, RunStatus::HeapLimit,
+            3},
+        {"heap cap, compile only", size_t(16) << 20, 20000, true, true, RunStatus::HeapLimit, 1},
+        {"deadline, a batch that stops at a timeout", size_t(256) << 20, 1, false, true,
+            RunStatus::Timeout, 1},
+        {"deadline, a batch that goes on", size_t(256) << 20, 1, false, false, RunStatus::Timeout,
+            3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Request q = plainRequest(text, c.deadlineMs);
+        q.runs = {{}, {}, {}};
+        q.compileOnly = c.compileOnly;
+        q.stopAtTimeout = c.stopAtTimeout;
+        q.limits.maxHeapBytes = c.heapBytes;
+        const WallOutcome out = runInWorker(q, {});
+        // A machine too loaded to give the worker its turn within the grace: the host's kill at
+        // the deadline, the same end for the script.
+        if (c.status == RunStatus::Timeout && out.end == WallOutcome::End::Timeout)
+            continue;
+        ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
+        EXPECT_FALSE(out.compileError);
+        ASSERT_EQ(out.results.size(), c.results);
+        for (const RunResult &r : out.results) {
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.error,
+                c.status == RunStatus::Timeout ? "Script execution timed out"
+                                               : "Out of memory: the script's heap is over 16 MiB");
+        }
+    }
+    // The same text within the limits compiles and runs.
+    Request fits = plainRequest(text);
+    const WallOutcome out = runInWorker(fits, {});
+    ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
+    ASSERT_EQ(out.results.size(), 1u);
+    EXPECT_EQ(out.results[0].status, RunStatus::Ok) << out.results[0].error;
+    EXPECT_EQ(std::get<int64_t>(out.results[0].value.v), 300001);
 }
 
 } // namespace
