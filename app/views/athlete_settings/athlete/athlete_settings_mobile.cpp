@@ -2,6 +2,9 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/write_lanes.h"
+#include "core/foundation/l10n/texts/athlete_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -47,7 +50,7 @@ const QString kNoValueYet = QStringLiteral(" ");
 QString formatFtpa(std::optional<int64_t> seconds)
 {
     if (!seconds)
-        return QStringLiteral("Not set");
+        return tx(l10n::athNotSet);
     return thresholdPaceText(*seconds) + QStringLiteral(" /km");
 }
 
@@ -178,9 +181,9 @@ void AthleteSettingsMobile::showProfile(const AthleteSettings &profile)
     m_ftpa->trailingLabel()->setText(formatFtpa(profile.ftpa));
     m_lthr->trailingLabel()->setText(profile.lthr
             ? QString::number(*profile.lthr) + QStringLiteral(" bpm")
-            : QStringLiteral("Not set"));
+            : tx(l10n::athNotSet));
     m_vo2max->trailingLabel()->setText(
-        profile.vo2max ? oneDecimalText(*profile.vo2max) : QStringLiteral("Not set"));
+        profile.vo2max ? oneDecimalText(*profile.vo2max) : tx(l10n::athNotSet));
     Q_EMIT profileShown();
 }
 
@@ -207,8 +210,8 @@ void AthleteSettingsMobile::apply(Change change, std::function<void()> onSaved)
                 getLogger("settings")
                     .error(
                         QStringLiteral("Failed to save athlete settings"), saved.error().message);
-                showVelmoraErrorSnackbar(this, QStringLiteral("Save failed"),
-                    QStringLiteral("Error saving: ") + saved.error().message);
+                showVelmoraErrorSnackbar(this, tx(l10n::athSaveFailed),
+                    tx(l10n::toastErrorSaving).arg(saved.error().message));
                 return;
             }
             if (onSaved)
@@ -441,7 +444,7 @@ void openZoneSheet(AthleteSettingsMobile *page, QObject *saves,
                 [self, done, savedMessage](VoidResult saved) {
                     if (saved.isSuccess() && self)
                         showVelmoraSnackbar(
-                            self, QStringLiteral("Success"), savedMessage, SnackbarType::success);
+                            self, tx(l10n::commonSuccess), savedMessage, SnackbarType::success);
                     done(saved);
                 });
         },
