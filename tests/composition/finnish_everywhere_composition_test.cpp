@@ -103,8 +103,11 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -330,6 +333,13 @@ void collectTexts(QList<Shown> &out, QWidget *root)
                         addText(out,
                             model->headerData(i, header->orientation(), Qt::DisplayRole).toString(),
                             w, "table header");
+        } else if (auto *files = qobject_cast<QTreeView *>(w);
+                   files && qobject_cast<QFileDialog *>(w->window()) && files->model()) {
+            // A file chooser's list: the dates a file was changed (names are the user's).
+            const QModelIndex root = files->rootIndex();
+            for (int r = 0; r < files->model()->rowCount(root); ++r)
+                addText(
+                    out, files->model()->index(r, 3, root).data().toString(), w, "file list date");
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             if (!combo->isEditable())
                 for (int i = 0; i < combo->count(); ++i)
@@ -647,6 +657,10 @@ struct Stop
     std::optional<WidgetView> editTile {};
     /// Every tab of the open dialogs is chosen in turn and read.
     bool everyTab = false;
+    /// The open metric picker's first metric highlighted, so its description shows.
+    bool describeMetric = false;
+    /// The last press opens a file chooser; it must not hold up the window while it is open.
+    bool chooser = false;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -829,6 +843,12 @@ const Stop kStops[] = {
         .page = page::home,
         .press = {"select_file_button"},
         .details = Stop::Details::importDashboard},
+    // The account export's file chooser, as the import dialog's select button opens it.
+    {.name = QStringLiteral("garmin import chooser"),
+        .page = page::integrations,
+        .press = {"integration_tile_garmin", "integration_import_history", "garmin_import_select"},
+        .restore = {"integration_info_close"},
+        .chooser = true},
     // The editors of the tiles, each kind's from its tile.
     {.name = QStringLiteral("tile kinds dashboard"),
         .page = page::home,
@@ -845,6 +865,14 @@ const Stop kStops[] = {
         .dashboard = tileKindsName(),
         .editTile = WidgetView::clockGraph},
     tileEditor("graph editor", premadeName(kPremadeCycling), WidgetView::chart),
+    // The graph editor's metric picker, its first metric's description in the pane beside.
+    {.name = QStringLiteral("metric description"),
+        .page = page::home,
+        .press = {"metric_picker_trigger"},
+        .restore = {"edit_dashboard_button"},
+        .dashboard = premadeName(kPremadeCycling),
+        .editTile = WidgetView::chart,
+        .describeMetric = true},
     tileEditor("value editor", premadeName(kPremadeCycling), WidgetView::statCard),
     tileEditor("goal editor", premadeName(kPremadeRunning), WidgetView::progressBar),
     tileEditor("table editor", premadeName(kPremadeRunning), WidgetView::table),
@@ -910,8 +938,17 @@ protected:
             askForApproval();
         if (stop.details == Stop::Details::graphSelection)
             selectOnTheGraph();
-        for (const char *control : stop.press)
-            pressControl(control);
+        QList<Shown> heldUp;
+        for (const char *control : stop.press) {
+            if (stop.chooser && control == stop.press.back())
+                heldUp = pressOpeningAChooser(stop, control);
+            else
+                pressControl(control);
+        }
+        if (stop.chooser && heldUp.isEmpty())
+            waitForTheChoosersList();
+        if (stop.describeMetric)
+            describeTheFirstMetric();
         if (stop.waitFor) {
             EXPECT_TRUE(waitUntil([&] { return shownControl(stop.waitFor) != nullptr; }, 20000))
                 << stop.waitFor << " did not show";
@@ -923,7 +960,7 @@ protected:
         waitUntilQuiet();
         if (stop.details == Stop::Details::dayTooltip)
             restOnADay();
-        QList<Shown> shown = shownNow(stop.name);
+        QList<Shown> shown = shownNow(stop.name) + heldUp;
         if (stop.everyTab)
             shown += everyOtherTab(stop.name);
         if (stop.details == Stop::Details::dayTooltip)
@@ -945,6 +982,83 @@ protected:
         for (const char *control : stop.restore)
             pressControl(control);
         return shown;
+    }
+
+    /// Presses the control that opens a file chooser. A chooser that holds up the window (its own
+    /// event loop until it closes) is a fault: it is read and closed from within, and its texts
+    /// are returned; a chooser that leaves the window running is read as the stop's.
+    QList<Shown> pressOpeningAChooser(const Stop &stop, const char *control)
+    {
+        QList<Shown> heldUp;
+        bool pressing = true;
+        // Held up: the chooser runs an event loop of its own inside the press.
+        const int level = QThread::currentThread()->loopLevel();
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!pressing || QThread::currentThread()->loopLevel() <= level)
+                return;
+            if (QFileDialog *chooser = shownChooserWithItsList(); chooser && heldUp.isEmpty()) {
+                collectTexts(heldUp, chooser);
+                chooser->reject();
+            } else if (QFileDialog *next = shownChooser(); next && !heldUp.isEmpty()) {
+                // The one after it (a folder once the file is cancelled) goes the same way.
+                next->reject();
+            }
+        });
+        watch.start();
+        pressControl(control);
+        pressing = false;
+        watch.stop();
+        EXPECT_TRUE(heldUp.isEmpty())
+            << stop.name.toStdString() << ": the file chooser holds up the window while it is open";
+        return heldUp;
+    }
+
+    static QFileDialog *shownChooser()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *chooser = qobject_cast<QFileDialog *>(top); chooser && chooser->isVisible())
+                return chooser;
+        return nullptr;
+    }
+
+    /// A shown file chooser whose list has its files' dates in.
+    static QFileDialog *shownChooserWithItsList()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<QFileDialog *>(top);
+            if (!chooser || !chooser->isVisible())
+                continue;
+            for (QTreeView *files : chooser->findChildren<QTreeView *>()) {
+                QAbstractItemModel *list = files->model();
+                const QModelIndex root = files->rootIndex();
+                if (list && list->rowCount(root) > 0
+                    && !list->index(0, 3, root).data().toString().isEmpty())
+                    return chooser;
+            }
+        }
+        return nullptr;
+    }
+
+    void waitForTheChoosersList()
+    {
+        ASSERT_TRUE(waitUntil([] { return shownChooserWithItsList() != nullptr; }, 20000))
+            << "no file chooser with its list shows";
+    }
+
+    /// The open metric picker's first metric highlighted, as the arrow key highlights it.
+    void describeTheFirstMetric()
+    {
+        QWidget *search = shownControl("metric_picker_search");
+        ASSERT_NE(search, nullptr) << "no metric picker is open";
+        auto *field = qobject_cast<VelmoraDenseTextField *>(search);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field->editor(), Qt::Key_Down);
+        ASSERT_TRUE(waitUntil([] {
+            auto *pane = qobject_cast<QLabel *>(shownControl("metric_picker_description"));
+            return pane && !pane->text().isEmpty();
+        })) << "no metric's description shows";
     }
 
     /// The pointer rested on a day of the planning calendar, away from its sessions: the
@@ -1541,8 +1655,9 @@ protected:
         // A context menu and a file chooser are windows of their own.
         while (QMenu *menu = shownMenu())
             menu->close();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *chooser = qobject_cast<QFileDialog *>(top); chooser && chooser->isVisible())
+        // A cancelled choice may open the next one (the folder once the file is cancelled).
+        for (int i = 0; i < 4; ++i)
+            if (QFileDialog *chooser = shownChooser())
                 chooser->reject();
         // Dialogs and pages pushed over a page go with it.
         for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
