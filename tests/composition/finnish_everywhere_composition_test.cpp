@@ -20,6 +20,7 @@
 #include "features/planning/planning_state.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "features/tag_store/data/abstract_tag.h"
 #include "kit/graphs/graph_empty_state.h"
 #include "kit/graphs/rich_legend_widget.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
@@ -643,7 +644,8 @@ struct Stop
         importDashboard,
         toolApproval,
         dayTooltip,
-        graphSelection
+        graphSelection,
+        refusedTagDelete
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -790,6 +792,9 @@ const Stop kStops[] = {
         {"custom_metrics_add_empty"}, nullptr, {"custom_metrics_form_close"}},
     {QStringLiteral("tags"), page::tags},
     {QStringLiteral("assign tags"), page::tags, false, {"settings_tags_assign"}},
+    // A tag whose delete the store refuses: the error toast.
+    {QStringLiteral("refused tag delete"), page::tags, false, {}, nullptr, {}, false,
+        Stop::Details::refusedTagDelete},
     {QStringLiteral("add tag"), page::tags, false, {"settings_tags_add"}, nullptr,
         {"add_tag_cancel"}},
     {QStringLiteral("scripts"), page::customScripts},
@@ -939,6 +944,8 @@ protected:
         if (stop.details == Stop::Details::graphSelection)
             selectOnTheGraph();
         QList<Shown> heldUp;
+        if (stop.details == Stop::Details::refusedTagDelete)
+            heldUp += deleteATagTheStoreKeeps();
         for (const char *control : stop.press) {
             if (stop.chooser && control == stop.press.back())
                 heldUp = pressOpeningAChooser(stop, control);
@@ -965,6 +972,8 @@ protected:
             shown += everyOtherTab(stop.name);
         if (stop.details == Stop::Details::dayTooltip)
             QToolTip::hideText();
+        if (stop.details == Stop::Details::refusedTagDelete)
+            forgetTheKeptTag();
         if (stop.leave)
             pressControl(stop.leave);
         if (stop.details == Stop::Details::toolApproval)
@@ -1045,6 +1054,45 @@ protected:
     {
         ASSERT_TRUE(waitUntil([] { return shownChooserWithItsList() != nullptr; }, 20000))
             << "no file chooser with its list shows";
+    }
+
+    /// A tag type the user made, whose delete the store refuses: the delete button pressed, and
+    /// the error toast read as soon as it shows (it goes by itself).
+    QList<Shown> deleteATagTheStoreKeeps()
+    {
+        QList<Shown> toast;
+        auto db = service<VelmoraDatabase>();
+        EXPECT_NE(db, nullptr);
+        if (!db)
+            return toast;
+        // The tile shows the type's name, its code and its integration as they are stored.
+        storedNames().insert(QStringLiteral("Mäkitreeni"));
+        storedNames().insert(QStringLiteral("makitreeni"));
+        storedNames().insert(QStringLiteral("velmora"));
+        EXPECT_TRUE(insertAbstractTag(*db,
+            AbstractTag {QStringLiteral("kept_tag"), QStringLiteral("makitreeni"),
+                QStringLiteral("Mäkitreeni"), QStringLiteral("velmora"),
+                QStringLiteral("#ff336699")}));
+        EXPECT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER keep_tag BEFORE DELETE ON "
+                                               "abstract_tags BEGIN SELECT RAISE(ABORT, "
+                                               "'kept'); END")));
+        pressControl("tag_list_delete");
+        QWidget *shown = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (shown = shownControl("VelmoraToast")) != nullptr; }))
+            << "the refused delete showed no toast";
+        if (shown)
+            collectTexts(toast, shown);
+        return toast;
+    }
+
+    void forgetTheKeptTag()
+    {
+        auto db = service<VelmoraDatabase>();
+        ASSERT_NE(db, nullptr);
+        ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER keep_tag")));
+        ASSERT_TRUE(deleteAbstractTag(*db, QStringLiteral("kept_tag")));
+        if (auto toaster = service<VelmoraToaster>())
+            toaster->dismiss();
     }
 
     /// The open metric picker's first metric highlighted, as the arrow key highlights it.
