@@ -254,6 +254,7 @@ void collectTexts(QList<Shown> &out, QWidget *root)
             addText(out, field->label(), w, "field label");
             if (field->text().isEmpty())
                 addText(out, field->hint(), w, "field hint");
+            addText(out, field->errorText(), w, "field error");
         }
         if (auto *dropdown = qobject_cast<VelmoraDropdownBase *>(w)) {
             // The kit's dropdown paints its label, its placeholder and its choices.
@@ -645,7 +646,8 @@ struct Stop
         toolApproval,
         dayTooltip,
         graphSelection,
-        refusedTagDelete
+        refusedTagDelete,
+        badExpression
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -790,6 +792,10 @@ const Stop kStops[] = {
         Stop::Details::customMetricList},
     {QStringLiteral("custom metric editor"), page::customMetrics, false,
         {"custom_metrics_add_empty"}, nullptr, {"custom_metrics_form_close"}},
+    // A calculation whose expression does not read, saved: the parser's reason shows.
+    {QStringLiteral("custom metric bad expression"), page::customMetrics, false,
+        {"custom_metrics_add_empty"}, nullptr, {"custom_metrics_form_close"}, false,
+        Stop::Details::badExpression},
     {QStringLiteral("tags"), page::tags},
     {QStringLiteral("assign tags"), page::tags, false, {"settings_tags_assign"}},
     // A tag whose delete the store refuses: the error toast.
@@ -956,6 +962,8 @@ protected:
             waitForTheChoosersList();
         if (stop.describeMetric)
             describeTheFirstMetric();
+        if (stop.details == Stop::Details::badExpression)
+            saveABadExpression();
         if (stop.waitFor) {
             EXPECT_TRUE(waitUntil([&] { return shownControl(stop.waitFor) != nullptr; }, 20000))
                 << stop.waitFor << " did not show";
@@ -1093,6 +1101,31 @@ protected:
         ASSERT_TRUE(deleteAbstractTag(*db, QStringLiteral("kept_tag")));
         if (auto toaster = service<VelmoraToaster>())
             toaster->dismiss();
+    }
+
+    /// The open metric editor given a name and an expression that stops short, then saved.
+    void saveABadExpression()
+    {
+        auto *name = qobject_cast<VelmoraTextField *>(shownControl("custom_metric_name"));
+        auto *expression
+            = qobject_cast<VelmoraTextField *>(shownControl("custom_metric_expression"));
+        ASSERT_NE(name, nullptr) << "no metric editor is open";
+        ASSERT_NE(expression, nullptr) << "the editor has no expression field";
+        // Typed, as a user types them.
+        ASSERT_NE(name->lineEdit(), nullptr);
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("kuorma2"));
+        QWidget *box = expression->plainTextEdit()
+            ? static_cast<QWidget *>(expression->plainTextEdit())
+            : expression->lineEdit();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClicks(box, QStringLiteral("1 +"));
+        settle();
+        pressControl("custom_metric_save");
+        ASSERT_TRUE(waitUntil([&] {
+            auto *field
+                = qobject_cast<VelmoraTextField *>(shownControl("custom_metric_expression"));
+            return field && !field->errorText().isEmpty();
+        })) << "the expression's error did not show";
     }
 
     /// The open metric picker's first metric highlighted, as the arrow key highlights it.
