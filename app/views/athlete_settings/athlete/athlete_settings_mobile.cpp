@@ -50,7 +50,7 @@ const QString kNoValueYet = QStringLiteral(" ");
 QString formatFtpa(std::optional<int64_t> seconds)
 {
     if (!seconds)
-        return tx(l10n::athNotSet);
+        return QStringLiteral("Not set");
     return thresholdPaceText(*seconds) + QStringLiteral(" /km");
 }
 
@@ -181,9 +181,9 @@ void AthleteSettingsMobile::showProfile(const AthleteSettings &profile)
     m_ftpa->trailingLabel()->setText(formatFtpa(profile.ftpa));
     m_lthr->trailingLabel()->setText(profile.lthr
             ? QString::number(*profile.lthr) + QStringLiteral(" bpm")
-            : tx(l10n::athNotSet));
+            : QStringLiteral("Not set"));
     m_vo2max->trailingLabel()->setText(
-        profile.vo2max ? oneDecimalText(*profile.vo2max) : tx(l10n::athNotSet));
+        profile.vo2max ? oneDecimalText(*profile.vo2max) : QStringLiteral("Not set"));
     Q_EMIT profileShown();
 }
 

@@ -54,7 +54,6 @@ namespace velmora::l10n {
     X(athInvalidPace, u"Invalid pace format", u"Virheellinen vauhdin muoto")                             \
     X(athUseMinutesSeconds, u"Use mm:ss format", u"Käytä muotoa mm:ss")                                  \
     X(athNoLimit, u"No limit", u"Ei rajaa")                                                              \
-    X(athNotSet, u"Not set", u"Ei asetettu")                                                             \
     /* end */
 
 VELMORA_TEXTS(athleteTexts, VELMORA_ATHLETE_TEXTS)
