@@ -20,6 +20,7 @@
 #include "features/planning/planning_state.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "features/tag_store/data/abstract_tag.h"
 #include "kit/graphs/graph_empty_state.h"
 #include "kit/graphs/rich_legend_widget.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
@@ -103,8 +104,11 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -250,6 +254,7 @@ void collectTexts(QList<Shown> &out, QWidget *root)
             addText(out, field->label(), w, "field label");
             if (field->text().isEmpty())
                 addText(out, field->hint(), w, "field hint");
+            addText(out, field->errorText(), w, "field error");
         }
         if (auto *dropdown = qobject_cast<VelmoraDropdownBase *>(w)) {
             // The kit's dropdown paints its label, its placeholder and its choices.
@@ -330,6 +335,13 @@ void collectTexts(QList<Shown> &out, QWidget *root)
                         addText(out,
                             model->headerData(i, header->orientation(), Qt::DisplayRole).toString(),
                             w, "table header");
+        } else if (auto *files = qobject_cast<QTreeView *>(w);
+                   files && qobject_cast<QFileDialog *>(w->window()) && files->model()) {
+            // A file chooser's list: the dates a file was changed (names are the user's).
+            const QModelIndex root = files->rootIndex();
+            for (int r = 0; r < files->model()->rowCount(root); ++r)
+                addText(
+                    out, files->model()->index(r, 3, root).data().toString(), w, "file list date");
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             if (!combo->isEditable())
                 for (int i = 0; i < combo->count(); ++i)
@@ -633,7 +645,9 @@ struct Stop
         importDashboard,
         toolApproval,
         dayTooltip,
-        graphSelection
+        graphSelection,
+        refusedTagDelete,
+        badExpression
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -647,6 +661,10 @@ struct Stop
     std::optional<WidgetView> editTile {};
     /// Every tab of the open dialogs is chosen in turn and read.
     bool everyTab = false;
+    /// The open metric picker's first metric highlighted, so its description shows.
+    bool describeMetric = false;
+    /// The last press opens a file chooser; it must not hold up the window while it is open.
+    bool chooser = false;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -774,8 +792,15 @@ const Stop kStops[] = {
         Stop::Details::customMetricList},
     {QStringLiteral("custom metric editor"), page::customMetrics, false,
         {"custom_metrics_add_empty"}, nullptr, {"custom_metrics_form_close"}},
+    // A calculation whose expression does not read, saved: the parser's reason shows.
+    {QStringLiteral("custom metric bad expression"), page::customMetrics, false,
+        {"custom_metrics_add_empty"}, nullptr, {"custom_metrics_form_close"}, false,
+        Stop::Details::badExpression},
     {QStringLiteral("tags"), page::tags},
     {QStringLiteral("assign tags"), page::tags, false, {"settings_tags_assign"}},
+    // A tag whose delete the store refuses: the error toast.
+    {QStringLiteral("refused tag delete"), page::tags, false, {}, nullptr, {}, false,
+        Stop::Details::refusedTagDelete},
     {QStringLiteral("add tag"), page::tags, false, {"settings_tags_add"}, nullptr,
         {"add_tag_cancel"}},
     {QStringLiteral("scripts"), page::customScripts},
@@ -829,6 +854,12 @@ const Stop kStops[] = {
         .page = page::home,
         .press = {"select_file_button"},
         .details = Stop::Details::importDashboard},
+    // The account export's file chooser, as the import dialog's select button opens it.
+    {.name = QStringLiteral("garmin import chooser"),
+        .page = page::integrations,
+        .press = {"integration_tile_garmin", "integration_import_history", "garmin_import_select"},
+        .restore = {"integration_info_close"},
+        .chooser = true},
     // The editors of the tiles, each kind's from its tile.
     {.name = QStringLiteral("tile kinds dashboard"),
         .page = page::home,
@@ -845,6 +876,14 @@ const Stop kStops[] = {
         .dashboard = tileKindsName(),
         .editTile = WidgetView::clockGraph},
     tileEditor("graph editor", premadeName(kPremadeCycling), WidgetView::chart),
+    // The graph editor's metric picker, its first metric's description in the pane beside.
+    {.name = QStringLiteral("metric description"),
+        .page = page::home,
+        .press = {"metric_picker_trigger"},
+        .restore = {"edit_dashboard_button"},
+        .dashboard = premadeName(kPremadeCycling),
+        .editTile = WidgetView::chart,
+        .describeMetric = true},
     tileEditor("value editor", premadeName(kPremadeCycling), WidgetView::statCard),
     tileEditor("goal editor", premadeName(kPremadeRunning), WidgetView::progressBar),
     tileEditor("table editor", premadeName(kPremadeRunning), WidgetView::table),
@@ -910,8 +949,21 @@ protected:
             askForApproval();
         if (stop.details == Stop::Details::graphSelection)
             selectOnTheGraph();
-        for (const char *control : stop.press)
-            pressControl(control);
+        QList<Shown> heldUp;
+        if (stop.details == Stop::Details::refusedTagDelete)
+            heldUp += deleteATagTheStoreKeeps();
+        for (const char *control : stop.press) {
+            if (stop.chooser && control == stop.press.back())
+                heldUp = pressOpeningAChooser(stop, control);
+            else
+                pressControl(control);
+        }
+        if (stop.chooser && heldUp.isEmpty())
+            waitForTheChoosersList();
+        if (stop.describeMetric)
+            describeTheFirstMetric();
+        if (stop.details == Stop::Details::badExpression)
+            saveABadExpression();
         if (stop.waitFor) {
             EXPECT_TRUE(waitUntil([&] { return shownControl(stop.waitFor) != nullptr; }, 20000))
                 << stop.waitFor << " did not show";
@@ -923,11 +975,13 @@ protected:
         waitUntilQuiet();
         if (stop.details == Stop::Details::dayTooltip)
             restOnADay();
-        QList<Shown> shown = shownNow(stop.name);
+        QList<Shown> shown = shownNow(stop.name) + heldUp;
         if (stop.everyTab)
             shown += everyOtherTab(stop.name);
         if (stop.details == Stop::Details::dayTooltip)
             QToolTip::hideText();
+        if (stop.details == Stop::Details::refusedTagDelete)
+            forgetTheKeptTag();
         if (stop.leave)
             pressControl(stop.leave);
         if (stop.details == Stop::Details::toolApproval)
@@ -945,6 +999,147 @@ protected:
         for (const char *control : stop.restore)
             pressControl(control);
         return shown;
+    }
+
+    /// Presses the control that opens a file chooser. A chooser that holds up the window (its own
+    /// event loop until it closes) is a fault: it is read and closed from within, and its texts
+    /// are returned; a chooser that leaves the window running is read as the stop's.
+    QList<Shown> pressOpeningAChooser(const Stop &stop, const char *control)
+    {
+        QList<Shown> heldUp;
+        bool pressing = true;
+        // Held up: the chooser runs an event loop of its own inside the press.
+        const int level = QThread::currentThread()->loopLevel();
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!pressing || QThread::currentThread()->loopLevel() <= level)
+                return;
+            if (QFileDialog *chooser = shownChooserWithItsList(); chooser && heldUp.isEmpty()) {
+                collectTexts(heldUp, chooser);
+                chooser->reject();
+            } else if (QFileDialog *next = shownChooser(); next && !heldUp.isEmpty()) {
+                // The one after it (a folder once the file is cancelled) goes the same way.
+                next->reject();
+            }
+        });
+        watch.start();
+        pressControl(control);
+        pressing = false;
+        watch.stop();
+        EXPECT_TRUE(heldUp.isEmpty())
+            << stop.name.toStdString() << ": the file chooser holds up the window while it is open";
+        return heldUp;
+    }
+
+    static QFileDialog *shownChooser()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *chooser = qobject_cast<QFileDialog *>(top); chooser && chooser->isVisible())
+                return chooser;
+        return nullptr;
+    }
+
+    /// A shown file chooser whose list has its files' dates in.
+    static QFileDialog *shownChooserWithItsList()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<QFileDialog *>(top);
+            if (!chooser || !chooser->isVisible())
+                continue;
+            for (QTreeView *files : chooser->findChildren<QTreeView *>()) {
+                QAbstractItemModel *list = files->model();
+                const QModelIndex root = files->rootIndex();
+                if (list && list->rowCount(root) > 0
+                    && !list->index(0, 3, root).data().toString().isEmpty())
+                    return chooser;
+            }
+        }
+        return nullptr;
+    }
+
+    void waitForTheChoosersList()
+    {
+        ASSERT_TRUE(waitUntil([] { return shownChooserWithItsList() != nullptr; }, 20000))
+            << "no file chooser with its list shows";
+    }
+
+    /// A tag type the user made, whose delete the store refuses: the delete button pressed, and
+    /// the error toast read as soon as it shows (it goes by itself).
+    QList<Shown> deleteATagTheStoreKeeps()
+    {
+        QList<Shown> toast;
+        auto db = service<VelmoraDatabase>();
+        EXPECT_NE(db, nullptr);
+        if (!db)
+            return toast;
+        // The tile shows the type's name, its code and its integration as they are stored.
+        storedNames().insert(QStringLiteral("Mäkitreeni"));
+        storedNames().insert(QStringLiteral("makitreeni"));
+        storedNames().insert(QStringLiteral("velmora"));
+        EXPECT_TRUE(insertAbstractTag(*db,
+            AbstractTag {QStringLiteral("kept_tag"), QStringLiteral("makitreeni"),
+                QStringLiteral("Mäkitreeni"), QStringLiteral("velmora"),
+                QStringLiteral("#ff336699")}));
+        EXPECT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER keep_tag BEFORE DELETE ON "
+                                               "abstract_tags BEGIN SELECT RAISE(ABORT, "
+                                               "'kept'); END")));
+        pressControl("tag_list_delete");
+        QWidget *shown = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (shown = shownControl("VelmoraToast")) != nullptr; }))
+            << "the refused delete showed no toast";
+        if (shown)
+            collectTexts(toast, shown);
+        return toast;
+    }
+
+    void forgetTheKeptTag()
+    {
+        auto db = service<VelmoraDatabase>();
+        ASSERT_NE(db, nullptr);
+        ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER keep_tag")));
+        ASSERT_TRUE(deleteAbstractTag(*db, QStringLiteral("kept_tag")));
+        if (auto toaster = service<VelmoraToaster>())
+            toaster->dismiss();
+    }
+
+    /// The open metric editor given a name and an expression that stops short, then saved.
+    void saveABadExpression()
+    {
+        auto *name = qobject_cast<VelmoraTextField *>(shownControl("custom_metric_name"));
+        auto *expression
+            = qobject_cast<VelmoraTextField *>(shownControl("custom_metric_expression"));
+        ASSERT_NE(name, nullptr) << "no metric editor is open";
+        ASSERT_NE(expression, nullptr) << "the editor has no expression field";
+        // Typed, as a user types them.
+        ASSERT_NE(name->lineEdit(), nullptr);
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("kuorma2"));
+        QWidget *box = expression->plainTextEdit()
+            ? static_cast<QWidget *>(expression->plainTextEdit())
+            : expression->lineEdit();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClicks(box, QStringLiteral("1 +"));
+        settle();
+        pressControl("custom_metric_save");
+        ASSERT_TRUE(waitUntil([&] {
+            auto *field
+                = qobject_cast<VelmoraTextField *>(shownControl("custom_metric_expression"));
+            return field && !field->errorText().isEmpty();
+        })) << "the expression's error did not show";
+    }
+
+    /// The open metric picker's first metric highlighted, as the arrow key highlights it.
+    void describeTheFirstMetric()
+    {
+        QWidget *search = shownControl("metric_picker_search");
+        ASSERT_NE(search, nullptr) << "no metric picker is open";
+        auto *field = qobject_cast<VelmoraDenseTextField *>(search);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field->editor(), Qt::Key_Down);
+        ASSERT_TRUE(waitUntil([] {
+            auto *pane = qobject_cast<QLabel *>(shownControl("metric_picker_description"));
+            return pane && !pane->text().isEmpty();
+        })) << "no metric's description shows";
     }
 
     /// The pointer rested on a day of the planning calendar, away from its sessions: the
@@ -1541,8 +1736,9 @@ protected:
         // A context menu and a file chooser are windows of their own.
         while (QMenu *menu = shownMenu())
             menu->close();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *chooser = qobject_cast<QFileDialog *>(top); chooser && chooser->isVisible())
+        // A cancelled choice may open the next one (the folder once the file is cancelled).
+        for (int i = 0; i < 4; ++i)
+            if (QFileDialog *chooser = shownChooser())
                 chooser->reject();
         // Dialogs and pages pushed over a page go with it.
         for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())

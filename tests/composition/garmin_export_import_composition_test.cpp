@@ -16,6 +16,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dialog/velmora_file_chooser.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -246,6 +247,7 @@ protected:
     void TearDown() override
     {
         setGarminExportPickers({}, {});
+        setFileChooser({});
         AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
         AppCompositionTest::TearDown();
     }
@@ -719,6 +721,64 @@ TEST_F(GarminExportImportComposition, a_night_from_the_sleep_json_alone_says_it_
         state->removeFromWorkbench(night->night().id);
         ASSERT_TRUE(waitUntil([&] { return state->workbenchSleeps().empty(); }));
     }
+}
+
+// Without pickers of its own the select button asks the program's chooser, without holding up
+// the window: a zip first, a folder once the zip is cancelled, and a double cancel keeps the
+// path chosen before.
+TEST_F(GarminExportImportComposition,
+    the_select_button_asks_the_programs_chooser_for_a_zip_then_a_folder)
+{
+    ASSERT_NE(startApp(), nullptr);
+    GarminIntegrationInfoController *c = controller();
+    ASSERT_NE(c, nullptr);
+    const QString zip = exportZip();
+    const QString folder = exportFolder();
+    std::vector<FileChoice> asked;
+    std::vector<FileChoiceDone> pending;
+    setFileChooser([&](QWidget *, const FileChoice &choice, FileChoiceDone done) {
+        asked.push_back(choice);
+        pending.push_back(std::move(done));
+    });
+    GarminHistoryImportDialogContent *content = openDialog(*c);
+    ASSERT_NE(content, nullptr);
+    const auto answer = [&](QStringList paths) {
+        ASSERT_FALSE(pending.empty());
+        FileChoiceDone done = std::move(pending.back());
+        pending.clear();
+        done(std::move(paths));
+        settle();
+    };
+
+    click(content->selectButton());
+    ASSERT_EQ(asked.size(), 1u) << "the press returns with the chooser open";
+    EXPECT_EQ(asked[0].kind, FileChoice::Kind::openFile);
+    EXPECT_EQ(asked[0].title, tx(l10n::hiGarminZipPicker));
+    EXPECT_EQ(asked[0].nameFilter, tx(l10n::hiZipFiles));
+    EXPECT_FALSE(c->selectedPath.has_value());
+    answer({zip});
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(c->selectedPath, zip);
+
+    click(content->selectButton());
+    answer({});
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].kind, FileChoice::Kind::folder);
+    EXPECT_EQ(asked[2].title, tx(l10n::hiGarminFolderPicker));
+    answer({folder});
+    EXPECT_EQ(c->selectedPath, folder);
+
+    click(content->selectButton());
+    answer({});
+    answer({});
+    EXPECT_EQ(asked.size(), 5u);
+    EXPECT_EQ(c->selectedPath, folder);
+    // A chooser still open when the dialog goes answers nobody.
+    click(content->selectButton());
+    dismissDialog(content);
+    answer({zip});
+    EXPECT_EQ(c->selectedPath, folder);
+    setFileChooser({});
 }
 
 TEST_F(GarminExportImportComposition, a_failed_discovery_ends_in_the_dialog_and_the_toast)

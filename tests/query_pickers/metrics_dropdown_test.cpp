@@ -3,10 +3,12 @@
 
 #include "core/foundation/l10n/app_localizations.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown_rules.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "picker_fixture.h"
+#include "support/in_each_language.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +385,72 @@ TEST_P(MetricsDropdown, ASheetLeftOpenClosesWithItsPicker)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, MetricsDropdown, kPickerWidthCases, windowCaseName);
+
+// The description pane reads the catalogue's description in the interface's language; a
+// description of the user's own stays as written.
+TEST(MetricDescriptionShown, TheCataloguesDescriptionsReadInTheLanguageShown)
+{
+    const auto catalogueMetric = [](const char *variable) {
+        const VelmoraQuerableMetric *known = findQueryableMetric(QString::fromLatin1(variable));
+        return known ? *known : VelmoraQuerableMetric {};
+    };
+    struct Case
+    {
+        VelmoraQuerableMetric metric;
+        const char *english;
+        const char *finnish;
+    };
+    const Case cases[] = {
+        {catalogueMetric("training.distance"), "Total distance covered", "Kuljettu kokonaismatka"},
+        {catalogueMetric("training.acwr"),
+            "Acute/Chronic Workload Ratio (ATL/CTL, injury risk indicator)",
+            "Akuutin ja kroonisen kuormituksen suhde (ATL/CTL, loukkaantumisriskin osoitin)"},
+        {catalogueMetric("training.exercise_load"),
+            "Exercise load of the training session as a number. Can be found from garmin connect "
+            "with the same name.",
+            "Harjoituksen kuormitus lukuna. Löytyy Garmin Connectista samalla nimellä."},
+        // Zones past the first are made from their number.
+        {catalogueMetric("training.hr_zone_3"),
+            "HR zone 3. This is the duration of time in the third HR zone. You can set your "
+            "custom HR zone limits in the settings page.",
+            "Sykealue 3. Aika, joka vietettiin kolmannella sykealueella. Omat sykealueiden rajat "
+            "voi "
+            "asettaa asetuksissa."},
+        {catalogueMetric("training.pace_zone_2"),
+            "Pace zone 2. This is the duration of time in the second pace zone. You can set your "
+            "custom pace zone limits in the settings page.",
+            "Vauhtialue 2. Aika, joka vietettiin toisella vauhtialueella. Omat vauhtialueiden "
+            "rajat "
+            "voi asettaa asetuksissa."},
+        // A metric the catalogue describes by its field's words reads as its name.
+        {catalogueMetric("sleep.duration"), "Duration (sleep)", "Unen kesto"},
+        // The user's own words, and a catalogue metric offered with another description.
+        {metric("custom.my_load", "Kuorma jota mittaan"), "Kuorma jota mittaan",
+            "Kuorma jota mittaan"},
+        {metric("training.distance", "Distance from my watch"), "Distance from my watch",
+            "Distance from my watch"},
+    };
+    for (const Case &c : cases)
+        test::inEachLanguage([&](bool finnish) {
+            EXPECT_EQ(metricDescriptionShown(c.metric),
+                QString::fromUtf8(finnish ? c.finnish : c.english))
+                << c.metric.variable.toStdString() << (finnish ? " in Finnish" : " in English");
+        });
+}
+
+// No description of the catalogue is left without its Finnish form.
+TEST(MetricDescriptionShown, EveryCatalogueDescriptionHasAFinnishForm)
+{
+    QStringList english;
+    test::inEachLanguage([&](bool finnish) {
+        if (!finnish)
+            return;
+        for (const VelmoraQuerableMetric &m : queryableMetricCatalogue())
+            if (!m.description.isEmpty() && metricDescriptionShown(m) == m.description)
+                english << m.variable;
+    });
+    EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(", ")).toStdString();
+}
 
 } // namespace
 } // namespace velmora::test

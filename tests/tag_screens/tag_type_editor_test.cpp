@@ -1,6 +1,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/tags/tag_chip_squared.h"
+#include "support/in_each_language.h"
 #include "tag_screens_fixture.h"
 #include "views/tags/add_tag_view.h"
 #include "views/tags/hsv_color_picker.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 namespace velmora::test {
@@ -266,6 +268,30 @@ protected:
     TagList *m_list = nullptr;
     std::vector<AbstractTag> edited;
 };
+
+// A delete the store refuses says so in the language shown, and the tag stays.
+TEST_F(TagListTest, ARefusedDeleteSaysSoInTheLanguageShown)
+{
+    addType(QStringLiteral("a"), QStringLiteral("alpha"), QStringLiteral("Alpha"));
+    ASSERT_TRUE(database->execute(QStringLiteral("CREATE TRIGGER keep_types BEFORE DELETE ON "
+                                                 "abstract_tags BEGIN SELECT RAISE(ABORT, "
+                                                 "'kept'); END")));
+    test::inEachLanguage([&](bool finnish) {
+        delete m_list;
+        list();
+        ASSERT_TRUE(waitUntil([&] { return m_list->tiles().size() == 1; }));
+        QSignalSpy failed(m_list, &TagList::deleteFailed);
+        click(m_list->tiles()[0]->findChild<QWidget *>(QStringLiteral("tag_list_delete")));
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+        const QString message = failed.front().front().toString();
+        EXPECT_TRUE(
+            message.startsWith(finnish ? QStringLiteral("Tunnisteen poistaminen epäonnistui: ")
+                                       : QStringLiteral("Failed to delete tag: ")))
+            << message.toStdString();
+    });
+    delete m_list;
+    m_list = nullptr;
+}
 
 TEST_F(TagListTest, FollowsTheTableAndKeepsTheTilesOfUnchangedRows)
 {

@@ -8,13 +8,14 @@
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/dialog/velmora_file_chooser.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "models/widget_models/velmora_time_range.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,11 +23,6 @@
 namespace velmora {
 
 namespace {
-
-std::optional<QString> orNone(const QString &path)
-{
-    return path.isEmpty() ? std::nullopt : std::optional(path);
-}
 
 QLabel *errorLine(const QString &text, QWidget *parent)
 {
@@ -145,17 +141,42 @@ void ExportImportDialogContent::selectSource()
 {
     if (!m_controller)
         return;
+    m_sourceTouched = true;
     const ExportPicker *zipOverride = m_texts.zipOverride;
     const ExportPicker *folderOverride = m_texts.folderOverride;
-    const ExportPicker zip = zipOverride && *zipOverride ? *zipOverride : [this] {
-        return orNone(QFileDialog::getOpenFileName(
-            window(), m_texts.zipPickerTitle, {}, tx(l10n::hiZipFiles)));
-    };
-    const ExportPicker folder = folderOverride && *folderOverride ? *folderOverride : [this] {
-        return orNone(QFileDialog::getExistingDirectory(window(), m_texts.folderPickerTitle));
-    };
-    m_sourceTouched = true;
-    m_controller->selectHistoryDataSource(zip, folder);
+    if ((zipOverride && *zipOverride) || (folderOverride && *folderOverride)) {
+        const ExportPicker none = [] { return std::optional<QString>(); };
+        m_controller->selectHistoryDataSource(zipOverride && *zipOverride ? *zipOverride : none,
+            folderOverride && *folderOverride ? *folderOverride : none);
+        sync();
+        return;
+    }
+    // The program's own chooser, which writes the list's dates in the interface's language, and
+    // without waiting: the zip first, the folder when the zip is cancelled.
+    FileChoice zip;
+    zip.title = m_texts.zipPickerTitle;
+    zip.nameFilter = tx(l10n::hiZipFiles);
+    QPointer<ExportImportDialogContent> self(this);
+    chooseFile(window(), zip, [self](std::optional<QString> zipPath) {
+        if (!self || !self->m_controller)
+            return;
+        if (zipPath) {
+            self->pickedSource(zipPath);
+            return;
+        }
+        FileChoice folder;
+        folder.kind = FileChoice::Kind::folder;
+        folder.title = self->m_texts.folderPickerTitle;
+        chooseFile(self->window(), folder, [self](std::optional<QString> folderPath) {
+            if (self && self->m_controller)
+                self->pickedSource(folderPath);
+        });
+    });
+}
+
+void ExportImportDialogContent::pickedSource(const std::optional<QString> &path)
+{
+    m_controller->selectHistoryDataSource([path] { return path; }, {});
     sync();
 }
 

@@ -71,6 +71,8 @@ protected:
 
 private:
     void sync();
+    /// The chooser's answer: the path, or none when both choices were cancelled.
+    void pickedSource(const std::optional<QString> &path);
     /// The source line cut to the width it has now.
     void showSource();
     /// Places the dialog again once a line has come or gone, so nothing is squeezed.

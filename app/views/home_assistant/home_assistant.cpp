@@ -1,4 +1,5 @@
 #include "views/home_assistant/home_assistant.h"
+#include "core/foundation/l10n/texts/home_texts.h"
 
 #include "core/foundation/registry/service_registry.h"
 #include "features/agent_transport/api/widget_generation_api_service.h"
@@ -30,7 +31,7 @@ void placeCreatedWidget(HomePageController &controller, QWidget *context,
             widget.toMap(), sentDashboard, [where](VoidResult result) {
                 if (result.isFailure() && where)
                     showVelmoraErrorSnackbar(
-                        where, QStringLiteral("Failed to add widget"), result.error().message);
+                        where, tx(l10n::homeAddWidgetFailed), result.error().message);
             });
         if (placed)
             placed();

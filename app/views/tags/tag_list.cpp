@@ -225,8 +225,9 @@ void TagList::remove(const QString &id)
             request->deleteLater();
             if (done)
                 return;
-            const QString message = QStringLiteral("Failed to delete tag: ") + done.error().message;
-            getLogger("tags").error(message);
+            getLogger("tags").error(
+                QStringLiteral("Failed to delete tag: ") + done.error().message);
+            const QString message = tx(l10n::tagDeleteFailed).arg(done.error().message);
             showVelmoraErrorSnackbar(this, tx(l10n::commonError), message);
             Q_EMIT deleteFailed(message);
         });

@@ -64,6 +64,7 @@
 
 #include "core/foundation/l10n/texts/athlete_texts.h"
 
+#include "core/foundation/l10n/texts/metric_description_texts.h"
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 
 #include "core/foundation/l10n/texts/session_details_texts.h"
@@ -131,6 +132,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::importTexts);
         append(texts, l10n::windowTexts);
         append(texts, l10n::readableNamesTexts);
+        append(texts, l10n::metricDescriptionTexts);
         append(texts, l10n::noticeTexts);
         append(texts, l10n::templateEditorTexts);
         append(texts, l10n::dashboardOverlayTexts);

@@ -168,7 +168,7 @@ public:
         case HighlightRole:
             return index.row() == m_highlightRow;
         case DescriptionRole:
-            return metric ? metric->description : QString();
+            return metric ? metricDescriptionShown(*metric) : QString();
         case Qt::SizeHintRole:
             return QSize(0, rowHeight(row));
         default:
@@ -786,7 +786,7 @@ public:
         case Qt::DisplayRole:
             return m.variable;
         case DescriptionRole:
-            return m.description;
+            return metricDescriptionShown(m);
         case ColorRole:
             return getColorForVariable(m.variable, m_brightness);
         case SelectedRole:

@@ -2,6 +2,12 @@
 
 #include "kit/query_pickers/input/queryable_metrics_source.h"
 
+#include "core/foundation/l10n/texts/metric_description_texts.h"
+#include "core/foundation/types/readable_names.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace velmora {
@@ -46,6 +52,37 @@ MetricList filterMetrics(const MetricList &metrics, const QString &query, bool s
     std::stable_sort(kept.begin(), kept.end(),
         [](const auto &a, const auto &b) { return a.variable < b.variable; });
     return kept;
+}
+
+QString metricDescriptionShown(const VelmoraQuerableMetric &metric)
+{
+    if (AppLocalizations::current().language() == AppLocalizations::Language::en)
+        return metric.description;
+    // Only the catalogue's own description has a Finnish form; a user's stays as written.
+    const VelmoraQuerableMetric *known = findQueryableMetric(metric.variable);
+    if (!known || known->description != metric.description)
+        return metric.description;
+    static const QHash<QString, const LocalizedText *> byEnglish = [] {
+        QHash<QString, const LocalizedText *> h;
+        for (const LocalizedText *text : l10n::metricDescriptionTexts)
+            h.insert(QString::fromUtf16(text->en), text);
+        return h;
+    }();
+    if (const LocalizedText *text = byEnglish.value(metric.description))
+        return tx(*text);
+    static const QRegularExpression zone(QStringLiteral(R"(^training\.(hr|pace)_zone_(\d+)$)"));
+    if (const auto z = zone.match(metric.variable); z.hasMatch()) {
+        // "in the third zone": the ordinal as Finnish puts it before "sykealueella".
+        static const char16_t *const ordinals[] = {u"ensimmäisellä", u"toisella", u"kolmannella",
+            u"neljännellä", u"viidennellä", u"kuudennella", u"seitsemännellä", u"kahdeksannella"};
+        const int n = z.captured(2).toInt();
+        const QString ordinal = n >= 1 && n <= 8 ? QString::fromUtf16(ordinals[n - 1])
+                                                 : z.captured(2) + QLatin1Char('.');
+        return tx(z.captured(1) == u"hr" ? l10n::mdHrZoneN : l10n::mdPaceZoneN)
+            .arg(z.captured(2), ordinal);
+    }
+    // The words of the field the catalogue makes for a metric without a description of its own.
+    return metricDisplayName(metric.variable);
 }
 
 bool isAllSourcesMetric(const QString &variable)

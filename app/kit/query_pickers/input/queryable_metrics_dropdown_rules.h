@@ -23,6 +23,11 @@ MetricList resolveMetricsOnOffer(
 /// case, sorted by variable in code-unit order. The query is not trimmed.
 MetricList filterMetrics(const MetricList &metrics, const QString &query, bool searchDescriptions);
 
+/// The description the pickers show: the catalogue's own (English) description in English, its
+/// Finnish form in Finnish (a made-up "Words (domain)" reads as the metric's name there); any other
+/// description (a custom metric's) as it is.
+QString metricDescriptionShown(const VelmoraQuerableMetric &metric);
+
 /// "All Sources": two-part variables that are not custom ones.
 bool isAllSourcesMetric(const QString &variable);
 /// "By Integration": three or more parts, or a custom metric of fewer.

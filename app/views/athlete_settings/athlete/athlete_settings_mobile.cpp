@@ -2,6 +2,9 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/write_lanes.h"
+#include "core/foundation/l10n/texts/athlete_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -207,8 +210,8 @@ void AthleteSettingsMobile::apply(Change change, std::function<void()> onSaved)
                 getLogger("settings")
                     .error(
                         QStringLiteral("Failed to save athlete settings"), saved.error().message);
-                showVelmoraErrorSnackbar(this, QStringLiteral("Save failed"),
-                    QStringLiteral("Error saving: ") + saved.error().message);
+                showVelmoraErrorSnackbar(this, tx(l10n::athSaveFailed),
+                    tx(l10n::toastErrorSaving).arg(saved.error().message));
                 return;
             }
             if (onSaved)
@@ -441,7 +444,7 @@ void openZoneSheet(AthleteSettingsMobile *page, QObject *saves,
                 [self, done, savedMessage](VoidResult saved) {
                     if (saved.isSuccess() && self)
                         showVelmoraSnackbar(
-                            self, QStringLiteral("Success"), savedMessage, SnackbarType::success);
+                            self, tx(l10n::commonSuccess), savedMessage, SnackbarType::success);
                     done(saved);
                 });
         },

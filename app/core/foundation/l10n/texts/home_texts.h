@@ -55,6 +55,7 @@ namespace velmora::l10n {
     X(composerAutoApprove, u"Auto-approve tools", u"Hyväksy työkalut automaattisesti")             \
     X(composerChangeInSettings, u"You can change this setting in the settings",                    \
         u"Voit muuttaa tätä asetuksissa")                                                          \
+    X(homeAddWidgetFailed, u"Failed to add widget", u"Widgetin lisääminen epäonnistui")            \
     /* end */
 
 VELMORA_TEXTS(homeTexts, VELMORA_HOME_TEXTS)

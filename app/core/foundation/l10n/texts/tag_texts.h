@@ -36,6 +36,7 @@ namespace velmora::l10n {
     X(tagSelectToAssign, u"Please select a tag to assign", u"Valitse määritettävä tunniste")       \
     X(tagAssignFailed, u"Failed to assign tag: %1", u"Tunnisteen määrittäminen epäonnistui: %1")   \
     X(tagLoadFailed, u"Failed to load tags: %1", u"Tunnisteiden lataaminen epäonnistui: %1")       \
+    X(tagDeleteFailed, u"Failed to delete tag: %1", u"Tunnisteen poistaminen epäonnistui: %1")     \
     X(tagDatabaseNotOpen, u"the database is not open", u"tietokanta ei ole auki")
 
 VELMORA_TEXTS(tagTexts, VELMORA_TAG_TEXTS)
