@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velmora;
 
 namespace {
@@ -145,4 +147,57 @@ TEST(Splits, halves_split_at_half_distance)
     EXPECT_EQ(split->splitType, SplitType::positive);
     EXPECT_NEAR(split->differencePercent, 100.0, 1e-6);
     EXPECT_EQ(split->formattedDifference(), "+100.0%");
+}
+
+TEST(Splits, rows_given_as_times_and_readings_split_as_the_rows_themselves)
+{
+    // Rows with gaps: a reading is kept only where there is one, and rows without any stay as
+    // times. Each case blanks readings by the row's index (a row every 5 s, 200 rows).
+    struct Case
+    {
+        const char *name;
+        std::function<bool(int)> noDistance;
+        std::function<bool(int)> noSpeed;
+    };
+    const std::vector<Case> cases = {
+        {"whole", [](int) { return false; }, [](int) { return false; }},
+        {"nothing at either end", [](int k) { return k < 6 || k > 190; },
+            [](int k) { return k < 6 || k > 190; }},
+        {"distance missing in the middle only", [](int k) { return k > 80 && k < 120; },
+            [](int) { return false; }},
+        {"no distance, speed with gaps", [](int) { return true; },
+            [](int k) { return k < 3 || k > 197 || (k > 50 && k < 70); }},
+        {"speed missing where distance is", [](int k) { return k % 2 == 0; },
+            [](int k) { return k % 2 == 1 || k < 10; }},
+        {"neither anywhere", [](int) { return true; }, [](int) { return true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SplitSample> rows;
+        std::vector<DateTime> times;
+        TimeSeriesMap<DateTime, double> distance, speed;
+        double covered = 0;
+        for (int k = 0; k < 200; ++k) {
+            const DateTime t = kStart.add(Duration::seconds(k * 5));
+            const double v = k < 100 ? 18.0 + (k % 7) : 12.0 + (k % 5);
+            covered += v / 3.6 * 5;
+            SplitSample row {t, std::nullopt, std::nullopt};
+            if (!c.noDistance(k)) {
+                row.distanceM = covered;
+                distance.emplace(t, covered);
+            }
+            if (!c.noSpeed(k)) {
+                row.speed = v;
+                speed.emplace(t, v);
+            }
+            rows.push_back(row);
+            times.push_back(t);
+        }
+        const auto expected = analyzeSplit("s", rows, 1 / 3.6);
+        const auto fromSeries = analyzeSplitOfRows("s", times, distance, speed, 1 / 3.6);
+        ASSERT_EQ(fromSeries.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_EQ(*fromSeries, *expected) << fromSeries->toString().toStdString();
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // Session details and a table row's menu, reached through the running program.
 #include "core/foundation/common/session_details_opener.h"
+#include "features/analytics/split_analysis/split_analysis_repository.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/tag_store/data/abstract_tag.h"
@@ -23,6 +24,7 @@
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/session_details/view/session_details_services.h"
 #include "views/session_details/view/session_details_store.h"
+#include "views/session_details/view/session_efficiency_section.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
 #include "views/session_graph/graph/session_sample_chart.h"
@@ -145,6 +147,104 @@ TEST_F(SessionDetailsComposition,
     settle();
     saveGrab(details->findChild<QWidget *>(QStringLiteral("section_title")),
         QStringLiteral("session_details_tagged_dark"));
+}
+
+// The efficiency section's split comes from the read that brought the page its samples, which
+// keeps only the values that are there: on stored rows with gaps (rows with no reading at all
+// at the start and end, distance or speed missing in stretches, no distance at all) it must
+// still be the split the store's own rows give, row for row.
+TEST_F(SessionDetailsComposition, the_split_of_a_session_with_gaps_is_the_one_its_stored_rows_give)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 4);
+    auto db = service<VelmoraDatabase>();
+    auto samples = service<DuckDBService>();
+    auto opener = service<SessionDetailsOpener>();
+    ASSERT_TRUE(db && samples && opener && opener->open);
+    auto rows = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+    ASSERT_TRUE(rows.isSuccess() && rows.value().size() >= 5);
+
+    // Each case blanks columns of some of one session's stored rows, by the row's second from
+    // the session's first row (a run lasts 1,800 s, the ride 5,400 s).
+    struct Case
+    {
+        const char *name;
+        const char *set; // nullptr: the rows as imported
+        const char *where; // {s}: the row's second from the session's first row
+    };
+    const Case cases[] = {
+        {"first and last rows hold nothing",
+            "hr = NULL, altitude = NULL, latitude_e9 = NULL, longitude_e9 = NULL, distance_e2 = "
+            "NULL, speed_e2 = NULL, cadence = NULL, power = NULL",
+            "{s} < 40 OR {s} > 1760"},
+        {"distance missing at the start, the end and in the middle", "distance_e2 = NULL",
+            "{s} < 30 OR {s} > 1700 OR {s} BETWEEN 850 AND 950"},
+        {"speed missing at both ends, distance at the start",
+            "speed_e2 = NULL, distance_e2 = CASE WHEN {s} < 60 THEN NULL ELSE distance_e2 END",
+            "{s} < 100 OR {s} > 1750"},
+        {"no distance at all, speed with gaps",
+            "distance_e2 = NULL, speed_e2 = CASE WHEN {s} < 25 OR {s} > 1790 OR {s} BETWEEN 400 "
+            "AND 700 THEN NULL ELSE speed_e2 END",
+            "true"},
+        {"untouched", nullptr, nullptr},
+    };
+    SplitAnalysisRepository store(*samples);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString id = rows.value().at(qsizetype(i)).value(u"id").toString();
+        if (c.set) {
+            auto changed = samples->executeWithConnection([&](DuckDBConnection &conn)
+                                                              -> VoidResult {
+                auto first = conn.query(
+                    QStringLiteral("SELECT duckdb_session_id, epoch(min(timestamp)) FROM "
+                                   "training_sample_rows WHERE duckdb_session_id = (SELECT "
+                                   "duckdb_session_id FROM session_mapping WHERE "
+                                   "sqlite_session_id = ?) GROUP BY 1"),
+                    {Value(id)});
+                if (first.isFailure())
+                    return first.error();
+                if (first.value().rows.empty())
+                    return VoidResult::failure(QStringLiteral("the session has no stored rows"));
+                const ValueList &row = first.value().rows.front();
+                const QString second
+                    = QStringLiteral("(epoch(timestamp) - %1)").arg(row[1].toDouble(), 0, 'f', 6);
+                auto r = conn.execute(
+                    QStringLiteral(
+                        "UPDATE training_sample_rows SET %1 WHERE duckdb_session_id = %2 "
+                        "AND (%3)")
+                        .arg(QString::fromLatin1(c.set).replace(QStringLiteral("{s}"), second),
+                            QString::number(row[0].toInt()),
+                            QString::fromLatin1(c.where).replace(QStringLiteral("{s}"), second)));
+                if (r.isFailure())
+                    return r.error();
+                return {};
+            });
+            ASSERT_TRUE(changed.isSuccess()) << changed.error().message.toStdString();
+        }
+        // The split as the store's own rows give it, row by row.
+        const std::optional<SplitAnalysis> expected = store.getSplitForSession(id);
+        ASSERT_TRUE(expected.has_value());
+
+        TrainingSessionDetails *details = openNewDetailsView([&] { opener->open(id); });
+        ASSERT_NE(details, nullptr);
+        session_details::TrainingSessionEfficiencySection *section = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                section = details->findChild<session_details::TrainingSessionEfficiencySection *>();
+                return section && !section->isLoading();
+            },
+            60000));
+        ASSERT_TRUE(section->data().has_value());
+        ASSERT_TRUE(section->data()->splitAnalysis.has_value());
+        const SplitAnalysis &shown = *section->data()->splitAnalysis;
+        EXPECT_EQ(shown, *expected)
+            << shown.toString().toStdString() << " against " << expected->toString().toStdString();
+        // The figures the section prints from it.
+        EXPECT_EQ(shown.formattedDifference(), expected->formattedDifference());
+        EXPECT_EQ(
+            shown.firstHalfDuration.inMilliseconds(), expected->firstHalfDuration.inMilliseconds());
+    }
 }
 
 // The window tabs under the top bar come with the first details window and go with the last:

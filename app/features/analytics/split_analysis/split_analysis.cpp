@@ -116,4 +116,28 @@ std::optional<SplitAnalysis> analyzeSplit(const QString &sessionId,
         secondCount ? std::optional<double>(secondSum / secondCount) : std::nullopt);
 }
 
+std::optional<SplitAnalysis> analyzeSplitOfRows(const QString &sessionId,
+    const std::vector<DateTime> &rowTimes, const TimeSeriesMap<DateTime, double> &distanceM,
+    const TimeSeriesMap<DateTime, double> &speed, double speedToMetresPerSecond)
+{
+    std::vector<SplitSample> rows;
+    rows.reserve(rowTimes.size());
+    // Both series are in time order with one entry a time: walked beside the rows.
+    auto d = distanceM.begin();
+    auto v = speed.begin();
+    for (const DateTime &t : rowTimes) {
+        while (d != distanceM.end() && d->first < t)
+            ++d;
+        while (v != speed.end() && v->first < t)
+            ++v;
+        SplitSample row {t, std::nullopt, std::nullopt};
+        if (d != distanceM.end() && d->first == t)
+            row.distanceM = d->second;
+        if (v != speed.end() && v->first == t)
+            row.speed = v->second;
+        rows.push_back(row);
+    }
+    return analyzeSplit(sessionId, rows, speedToMetresPerSecond);
+}
+
 } // namespace velmora

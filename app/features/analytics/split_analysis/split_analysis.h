@@ -2,6 +2,7 @@
 
 #include "core/foundation/types/date_time.h"
 #include "core/foundation/types/duration.h"
+#include "core/foundation/types/time_series_map.h"
 
 #include <QString>
 
@@ -44,6 +45,13 @@ struct SplitSample
 /// half the elapsed time. None when either half lasts no time.
 std::optional<SplitAnalysis> analyzeSplit(const QString &sessionId,
     const std::vector<SplitSample> &samples, double speedToMetresPerSecond);
+
+/// The same split over a session's stored rows given as every row's time (in time order) and
+/// the rows' distance and speed readings by time: the rows the store holds, each with what it
+/// read, so the result is the one analyzeSplit gives over the store's own rows.
+std::optional<SplitAnalysis> analyzeSplitOfRows(const QString &sessionId,
+    const std::vector<DateTime> &rowTimes, const TimeSeriesMap<DateTime, double> &distanceM,
+    const TimeSeriesMap<DateTime, double> &speed, double speedToMetresPerSecond);
 
 /// The classification of two half durations in seconds; none when either is 0 or less.
 std::optional<SplitAnalysis> splitFromHalfDurations(const QString &sessionId, double firstSec,

@@ -36,8 +36,8 @@ const std::set<SampleColumn> &allTrainingSampleColumns()
     return columns;
 }
 
-std::map<QString, TrainingSamplesData> getTrainingSamples(
-    DuckDBService *samples, const QStringList &sessionIds, const std::set<SampleColumn> &columns)
+std::map<QString, TrainingSamplesData> getTrainingSamples(DuckDBService *samples,
+    const QStringList &sessionIds, const std::set<SampleColumn> &columns, bool withRowTimes)
 {
     std::map<QString, TrainingSamplesData> out;
     if (sessionIds.isEmpty())
@@ -54,7 +54,7 @@ std::map<QString, TrainingSamplesData> getTrainingSamples(
         return out;
     }
     try {
-        auto read = getSessionSamplesFromDuckDB(*samples, sessionIds, columns);
+        auto read = getSessionSamplesFromDuckDB(*samples, sessionIds, columns, withRowTimes);
         if (read.isFailure()) {
             log.error(QStringLiteral(
                           "❌ [getTrainingSamples] Failed to load training samples from DuckDB"),

@@ -25,9 +25,9 @@ const std::set<SampleColumn> &allTrainingSampleColumns();
 /// The samples of several sessions from one batch read of the sample store: session id ->
 /// samples. Never fails: without a store (null), with a store that is not open, or on a read
 /// error, the result is empty (a warning or error is logged). Ids without samples may be
-/// absent or map to empty data.
+/// absent or map to empty data. withRowTimes fills each session's rowTimes too.
 std::map<QString, TrainingSamplesData> getTrainingSamples(DuckDBService *samples,
     const QStringList &sessionIds,
-    const std::set<SampleColumn> &columns = allTrainingSampleColumns());
+    const std::set<SampleColumn> &columns = allTrainingSampleColumns(), bool withRowTimes = false);
 
 } // namespace velmora

@@ -110,11 +110,12 @@ const std::set<SampleColumn> &modelSampleColumns()
     return columns;
 }
 
-SessionSamplesMap loadSamples(DuckDBService *store, const QStringList &ids)
+SessionSamplesMap loadSamples(
+    DuckDBService *store, const QStringList &ids, bool withRowTimes = false)
 {
     if (ids.isEmpty())
         return {};
-    return getTrainingSamples(store, ids, modelSampleColumns());
+    return getTrainingSamples(store, ids, modelSampleColumns(), withRowTimes);
 }
 
 SessionSamplesMap loadSamples(ServiceRegistry &registry, const QStringList &ids)
@@ -165,9 +166,11 @@ SessionFilter byId(const QString &id)
 
 const QString kNewestFirst = QStringLiteral(" ORDER BY start_time DESC, id");
 
+// With split, the split of the session's stored rows from the same read; none read when the
+// samples' read failed.
 Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database,
     AbstractAthleteSettingsRepository *settings, DuckDBService *store, const QString &sessionId,
-    const char *routine)
+    const char *routine, std::optional<std::optional<SplitAnalysis>> *split = nullptr)
 {
     auto rows = readRows(database, byId(sessionId));
     if (rows.isFailure())
@@ -177,8 +180,14 @@ Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database,
     auto context = mappingContext(settings);
     if (context.isFailure())
         return context.error();
-    const SessionSamplesMap samples = loadSamples(store, {sessionId});
+    SessionSamplesMap samples = loadSamples(store, {sessionId}, split != nullptr);
     auto it = samples.find(sessionId);
+    if (split && it != samples.end()) {
+        // The store's speed is in km/h, as the split repository reads it.
+        *split = analyzeSplitOfRows(sessionId, it->second.rowTimes, it->second.distanceSamples,
+            it->second.speedSamples, 1.0 / 3.6);
+        it->second.rowTimes = {};
+    }
     if (it == samples.end() || it->second.isEmpty()) {
         const ValueMap &row = rows.value().sessions.first();
         getLogger("training")
@@ -217,6 +226,25 @@ Result<std::optional<TrainingSession>> readTrainingSessionById(
             QStringLiteral("The database is not open"));
     return readOne(*stores.database, stores.athleteSettings.get(), stores.samples.get(), sessionId,
         "getTrainingSessionById");
+}
+
+Result<std::optional<TrainingSessionWithSplit>> readTrainingSessionWithSplitById(
+    const TrainingSessionReadStores &stores, const QString &sessionId)
+{
+    if (!stores.database)
+        return Result<std::optional<TrainingSessionWithSplit>>::failure(
+            QStringLiteral("The database is not open"));
+    std::optional<std::optional<SplitAnalysis>> split;
+    auto read = readOne(*stores.database, stores.athleteSettings.get(), stores.samples.get(),
+        sessionId, "getTrainingSessionById", &split);
+    if (read.isFailure())
+        return read.error();
+    if (!read.value())
+        return std::optional<TrainingSessionWithSplit>();
+    TrainingSessionWithSplit out {std::move(*read.value()), split.has_value(), std::nullopt};
+    if (split)
+        out.split = *split;
+    return std::optional(std::move(out));
 }
 
 Result<std::optional<TrainingSession>> readTrainingSessionRowById(

@@ -4,6 +4,7 @@
 #include "core/foundation/types/date_time.h"
 #include "core/foundation/types/result.h"
 #include "core/foundation/types/value.h"
+#include "features/analytics/split_analysis/split_analysis.h"
 #include "stores/training/model/training_session.h"
 
 #include <QStringList>
@@ -59,6 +60,19 @@ TrainingSessionsForRange getTrainingSessionsForRange(const TrainingSessionReadSt
 
 /// What getTrainingSessionById reads, over copied stores; fails without a database.
 Result<std::optional<TrainingSession>> readTrainingSessionById(
+    const TrainingSessionReadStores &stores, const QString &sessionId);
+/// A session read with its samples, and the split of its stored rows worked out from the same
+/// read (so no one reads the rows again for it).
+struct TrainingSessionWithSplit
+{
+    TrainingSession session;
+    /// False when the samples' read failed: the split is then unknown, not absent.
+    bool splitRead = false;
+    std::optional<SplitAnalysis> split;
+};
+/// readTrainingSessionById with the split of the session's stored rows (speed in the store's
+/// unit, km/h); fails without a database.
+Result<std::optional<TrainingSessionWithSplit>> readTrainingSessionWithSplitById(
     const TrainingSessionReadStores &stores, const QString &sessionId);
 /// The session's own rows only (summary, segments, laps and device, no samples): a few
 /// milliseconds where the samples of a long session take tens; fails without a database.

@@ -110,8 +110,19 @@ Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry
 Result<std::optional<TrainingSession>> loadSessionById(
     const TrainingSessionReadStores &stores, const QString &id)
 {
+    auto loaded = loadSessionWithSplitById(stores, id);
+    if (loaded.isFailure())
+        return loaded.error();
+    if (!loaded.value())
+        return std::optional<TrainingSession>();
+    return std::optional(std::move(loaded.value()->session));
+}
+
+Result<std::optional<TrainingSessionWithSplit>> loadSessionWithSplitById(
+    const TrainingSessionReadStores &stores, const QString &id)
+{
     if (!stores.database)
-        return Result<std::optional<TrainingSession>>::failure(
+        return Result<std::optional<TrainingSessionWithSplit>>::failure(
             QStringLiteral("The database is not open"));
     // The extra series are read beside the session on a thread of their own (never the shared
     // pool, which this runs on), then put on its laps.
@@ -120,7 +131,7 @@ Result<std::optional<TrainingSession>> loadSessionById(
     if (samples && samples->isInitialized())
         extra
             = std::async(std::launch::async, [samples, id] { return readExtraRows(*samples, id); });
-    auto loaded = readTrainingSessionById(stores, id);
+    auto loaded = readTrainingSessionWithSplitById(stores, id);
     Result<std::vector<ValueList>> rows
         = extra.valid() ? extra.get() : Result<std::vector<ValueList>>(std::vector<ValueList>());
     if (loaded.isFailure() || !loaded.value())
@@ -131,7 +142,7 @@ Result<std::optional<TrainingSession>> loadSessionById(
             .warning(QStringLiteral("Failed to read effort and dynamics samples: ")
                 + rows.error().message);
     else
-        assignExtraRows(rows.value(), *loaded.value());
+        assignExtraRows(rows.value(), loaded.value()->session);
     return loaded;
 }
 

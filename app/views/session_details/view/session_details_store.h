@@ -2,6 +2,7 @@
 
 #include "core/foundation/training_load/daily_effort_aggregator.h"
 #include "core/foundation/types/result.h"
+#include "features/training_queries/queries/training_session_queries.h"
 #include "models/tags/tag_rows.h"
 #include "stores/training/model/training_session.h"
 
@@ -19,7 +20,6 @@ class DatabaseExecutor;
 class DuckDBService;
 class ServiceRegistry;
 class TrainingSessionRepository;
-struct TrainingSessionReadStores;
 
 namespace session_details {
 
@@ -28,6 +28,11 @@ Result<std::optional<TrainingSession>> loadSessionById(
     ServiceRegistry &registry, const QString &id);
 /// The same over stores copied for the worker.
 Result<std::optional<TrainingSession>> loadSessionById(
+    const TrainingSessionReadStores &stores, const QString &id);
+
+/// loadSessionById with the split of the session's stored rows from the same read of its
+/// samples (the efficiency section then reads none of its own).
+Result<std::optional<TrainingSessionWithSplit>> loadSessionWithSplitById(
     const TrainingSessionReadStores &stores, const QString &id);
 
 /// What the first screen of a session's details shows before its samples are read: the

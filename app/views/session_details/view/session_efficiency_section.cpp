@@ -118,7 +118,7 @@ EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session,
 
 TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
     std::shared_ptr<const TrainingSession> shared, const AthleteSettings &settings,
-    const SessionSectionServices &services, QWidget *parent)
+    const SessionSectionServices &services, QWidget *parent, HeldSplit heldSplit)
     : QWidget(parent), m_settings(settings), m_sport(shared->type)
 {
     setObjectName(QStringLiteral("section_efficiency"));
@@ -136,9 +136,11 @@ TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
     auto readers = services.readers;
     runInBackground(
         this,
-        [samples, copy, settings, readers]() {
+        [samples, copy, settings, readers, heldSplit]() {
             std::optional<SplitAnalysis> split;
-            if (samples && samples->isInitialized()) {
+            if (heldSplit) {
+                split = *heldSplit;
+            } else if (samples && samples->isInitialized()) {
                 SplitAnalysisRepository repository(*samples);
                 split = repository.getSplitForSession(copy->id);
             }

@@ -47,6 +47,10 @@ EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session,
 std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(
     const MetricQueryReaders &readers, const TrainingSession &session);
 
+/// The split of the session's stored rows, when the read that brought the page its samples
+/// worked it out (the section then reads no rows); absent, the section reads them itself.
+using HeldSplit = std::optional<std::optional<SplitAnalysis>>;
+
 /// "EFFICIENCY & PACING".
 class TrainingSessionEfficiencySection : public QWidget
 {
@@ -54,7 +58,7 @@ class TrainingSessionEfficiencySection : public QWidget
 public:
     TrainingSessionEfficiencySection(std::shared_ptr<const TrainingSession> session,
         const AthleteSettings &settings, const SessionSectionServices &services,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, HeldSplit heldSplit = std::nullopt);
     OptimalZoneRecommendation *optimalZone() const { return m_zone; }
     bool isLoading() const { return m_loading; }
     const std::optional<EfficiencyViewData> &data() const { return m_data; }

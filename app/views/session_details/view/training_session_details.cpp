@@ -432,7 +432,14 @@ void TrainingSessionDetails::addMapPart(QWidget *band)
     });
 }
 
-void TrainingSessionDetails::fillSamples(TrainingSession session)
+void TrainingSessionDetails::holdSplit(std::optional<std::optional<SplitAnalysis>> split)
+{
+    m_heldSplit = std::move(split);
+    m_heldSplitOf = m_heldSplit ? m_controller->sharedSession() : nullptr;
+}
+
+void TrainingSessionDetails::fillSamples(
+    TrainingSession session, std::optional<std::optional<SplitAnalysis>> heldSplit)
 {
     if (!m_samplesPending) {
         m_controller->setSession(std::move(session));
@@ -441,6 +448,7 @@ void TrainingSessionDetails::fillSamples(TrainingSession session)
     m_samplesPending = false;
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_controller->fillSamples(std::move(session));
+    holdSplit(std::move(heldSplit));
     // Nothing reads the first screen's settings yet: they follow the metrics the samples hold.
     m_graphSettings->deleteLater();
     m_graphSettings = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
@@ -718,8 +726,8 @@ void TrainingSessionDetails::buildBody(QWidget *content, QVBoxLayout *column)
     }
 
     column->addSpacing(16);
-    column->addWidget(
-        new TrainingSessionEfficiencySection(m_shared, settings, m_services->sections, content));
+    column->addWidget(new TrainingSessionEfficiencySection(m_shared, settings, m_services->sections,
+        content, m_heldSplitOf && m_heldSplitOf == m_shared ? m_heldSplit : HeldSplit()));
     column->addWidget(divider(content, s.hasPositionSamples() ? 48 : 32));
 
     // The planned workout's chart, while the linked plan's toggle shows it.
@@ -1192,17 +1200,28 @@ TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(QString session
     SessionDetailsServices services, Loader loader, HeadLoader head, QWidget *parent)
     : QWidget(parent), m_sessionId(std::move(sessionId)),
       m_services(std::make_shared<const SessionDetailsServices>(std::move(services))),
-      m_loader(std::move(loader)), m_headLoader(std::move(head))
+      m_headLoader(std::move(head))
 {
     setObjectName(QStringLiteral("TrainingSessionDetailsWithQuery"));
     // The label sheet goes on the pages made here, not on this holder: the details page sets
     // its own, and every widget below two sheets is matched against both when it is polished.
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    if (!m_loader) {
+    if (loader) {
+        m_loader
+            = [loader = std::move(loader)]() -> Result<std::optional<TrainingSessionWithSplit>> {
+            auto loaded = loader();
+            if (loaded.isFailure())
+                return loaded.error();
+            if (!loaded.value())
+                return std::optional<TrainingSessionWithSplit>();
+            return std::optional(
+                TrainingSessionWithSplit {std::move(*loaded.value()), false, std::nullopt});
+        };
+    } else {
         // The worker gets copies of the stores, never the view's services.
         m_loader = [stores = m_services->reads, id = m_sessionId] {
-            return loadSessionById(stores, id);
+            return loadSessionWithSplitById(stores, id);
         };
         // The session's rows come in a few milliseconds, its samples in tens: the first
         // screen is built from the rows meanwhile.
@@ -1262,12 +1281,14 @@ void TrainingSessionDetailsWithQuery::load()
                 showPage(m_details);
             });
     runInBackground(
-        this, m_loader, [this, loadNumber](Result<std::optional<TrainingSession>> loaded) {
+        this, m_loader, [this, loadNumber](Result<std::optional<TrainingSessionWithSplit>> loaded) {
             if (loadNumber != m_loads)
                 return;
             if (loaded.isSuccess() && loaded.value() && m_details
                 && m_details->isWaitingForSamples()) {
-                m_details->fillSamples(std::move(*loaded.value()));
+                TrainingSessionWithSplit &read = *loaded.value();
+                m_details->fillSamples(
+                    std::move(read.session), read.splitRead ? HeldSplit(read.split) : HeldSplit());
                 m_state = QStringLiteral("details");
                 Q_EMIT stateChanged();
                 return;
@@ -1328,7 +1349,10 @@ void TrainingSessionDetailsWithQuery::load()
             SessionDetailsServices services = *m_services;
             services.loadAhead = m_loadAhead;
             services.powerCurvesAhead = m_powerCurvesAhead;
-            m_details = new TrainingSessionDetails(std::move(*loaded.value()), services, this);
+            TrainingSessionWithSplit &read = *loaded.value();
+            m_details = new TrainingSessionDetails(std::move(read.session), services, this);
+            if (read.splitRead)
+                m_details->holdSplit(read.split);
             m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
             show(m_details, QStringLiteral("details"));
         });

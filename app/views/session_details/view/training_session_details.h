@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/foundation/common/paced_turns.h"
+#include "features/analytics/split_analysis/split_analysis.h"
 #include "features/routes/data/route_store.h"
+#include "features/training_queries/queries/training_session_queries.h"
 #include "stores/training/model/training_session.h"
 
 #include <QWidget>
@@ -47,7 +49,13 @@ public:
 
     /// The session shown from its rows, now with its samples: the map and the sections below
     /// the key figures are built; what is shown stays where it is.
-    void fillSamples(TrainingSession session);
+    /// heldSplit: the split of its stored rows from the same read, when that read worked it
+    /// out (the efficiency section then reads no rows of its own).
+    void fillSamples(TrainingSession session,
+        std::optional<std::optional<SplitAnalysis>> heldSplit = std::nullopt);
+    /// The split of the stored rows of the session as given, from the read that brought it
+    /// (before the page is built: its efficiency section then reads no rows of its own).
+    void holdSplit(std::optional<std::optional<SplitAnalysis>> split);
     /// Shown from the session's rows; fillSamples has not come yet.
     bool isWaitingForSamples() const { return m_samplesPending; }
 
@@ -124,6 +132,9 @@ private:
     QWidget *m_figures = nullptr;
     bool m_narrow = false;
     bool m_samplesPending = false;
+    // The split that came with the samples, good for the session it came with only.
+    std::optional<std::optional<SplitAnalysis>> m_heldSplit;
+    std::shared_ptr<const TrainingSession> m_heldSplitOf;
     bool m_headMapBand = false; ///< while the samples load: the store holds a position
     int m_builds = 0;
     PartsByTurn *m_laterParts = new PartsByTurn(
@@ -165,6 +176,7 @@ class TrainingSessionDetailsWithQuery : public QWidget
     Q_OBJECT
 public:
     using Loader = std::function<Result<std::optional<TrainingSession>>()>;
+    using LoaderWithSplit = std::function<Result<std::optional<TrainingSessionWithSplit>>()>;
     using HeadLoader = std::function<Result<std::optional<session_details::SessionHead>>()>;
     TrainingSessionDetailsWithQuery(
         QString sessionId, SessionDetailsServices services, QWidget *parent = nullptr);
@@ -192,7 +204,7 @@ private:
 
     QString m_sessionId;
     std::shared_ptr<const SessionDetailsServices> m_services;
-    Loader m_loader;
+    LoaderWithSplit m_loader;
     HeadLoader m_headLoader;
     QObject *m_headReads = nullptr;
     int m_loads = 0;

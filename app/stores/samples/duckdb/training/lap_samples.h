@@ -116,6 +116,9 @@ struct LapSamplesData
     Series<double> activeEnergySamples;
     Series<double> cadenceSamples;
     Series<double> powerSamples;
+    /// Every stored row's time in time order, rows without any series read among them (read
+    /// only when asked): a split over the stored rows needs them beside distance and speed.
+    std::vector<DateTime> rowTimes;
 
     bool isEmpty() const
     {

@@ -696,8 +696,8 @@ const std::vector<Selected> &selectable()
 
 } // namespace
 
-Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
-    DuckDBService &service, const QStringList &sessionIds, const std::set<SampleColumn> &columns)
+Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(DuckDBService &service,
+    const QStringList &sessionIds, const std::set<SampleColumn> &columns, bool withRowTimes)
 {
     Logger &log = getLogger("samples");
     if (!service.isInitialized()) {
@@ -796,6 +796,7 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
             LapSamplesData::Series<int64_t>::storage_type hr;
             LapSamplesData::Series<double>::storage_type altitude, distance, speed, cadence, power;
             LapSamplesData::Series<GeoPosition>::storage_type positions;
+            std::vector<DateTime> times;
         };
         std::unordered_map<LapSamplesData *, Pending> pending;
         LapSamplesData *group = nullptr;
@@ -832,6 +833,8 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
                 if (!group || chunk.isNull(1, r))
                     continue;
                 const DateTime t = DateTime::fromMicrosecondsSinceEpoch(us[r], true);
+                if (withRowTimes)
+                    series->times.push_back(t);
                 if (hrAt >= 0 && !chunk.isNull(size_t(hrAt), r))
                     series->hr.emplace_back(t, chunk.values<int64_t>(size_t(hrAt))[r]);
                 real(cadenceAt, r, series->cadence, t);
@@ -861,6 +864,9 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
             data->powerSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.power));
             data->positionSamples
                 = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
+            if (!std::is_sorted(p.times.begin(), p.times.end()))
+                std::stable_sort(p.times.begin(), p.times.end());
+            data->rowTimes = std::move(p.times);
         }
         DuckDBProfiler::printTiming(
             label, scanEnd - scanStart, 0, DuckDBProfiler::nowMs() - scanEnd, rowCount);

@@ -102,9 +102,10 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
     const QSet<QString> &newSessions = {}, const SampleSaveSteps &steps = {});
 
 /// The stored samples of several sessions, one entry per distinct id (empty maps for an id
-/// without samples). Re-initialises a store that is not open.
-Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
-    DuckDBService &service, const QStringList &sessionIds, const std::set<SampleColumn> &columns);
+/// without samples). Re-initialises a store that is not open. withRowTimes fills rowTimes too.
+Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(DuckDBService &service,
+    const QStringList &sessionIds, const std::set<SampleColumn> &columns,
+    bool withRowTimes = false);
 
 /// Seconds at each value of one series: (value, whole seconds). Every gap between two time-ordered
 /// samples that hold the series counts at the earlier one's value; the last sample counts 0.
