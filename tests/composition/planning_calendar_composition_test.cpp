@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -437,6 +438,65 @@ TEST_F(PlanningCalendarComposition, the_week_shows_its_slots_without_a_scroll)
     EXPECT_TRUE(shown.intersects(week->columns().front()->geometry()))
         << shown.top() << " " << week->columns().front()->geometry().top();
     grabBothThemes(QStringLiteral("planning_week_first_shown"));
+}
+
+/// The share of the widget's pixels that the window shows as a fresh paint of it would: what
+/// the screen holds, not what a render now makes.
+double shownAsPainted(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint());
+    QScreen *screen = window->screen();
+    if (!screen || !window->windowHandle())
+        return 0;
+    const QImage shown
+        = screen->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
+    const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != painted.size() || shown.isNull())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            same += shown.pixel(x, y) == painted.pixel(x, y);
+    return double(same) / double(qint64(shown.width()) * shown.height());
+}
+
+// The week as the window shows it: its hours and day columns are on screen once it opens,
+// at first and after another page, not only after a scroll repaints them.
+TEST_F(PlanningCalendarComposition, the_week_is_on_screen_without_a_scroll)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return state && !state->isLoading(); }));
+    MultiLevelCalendarWidget *calendar = openCalendar();
+    ASSERT_NE(calendar, nullptr);
+    for (const char *road : {"first", "after another page"}) {
+        SCOPED_TRACE(road);
+        if (calendar->weekView()) {
+            ASSERT_NE(showPage(page::home), nullptr);
+            calendar = openCalendar();
+            ASSERT_NE(calendar, nullptr);
+        } else {
+            click(visibleWidget(QStringLiteral("calendar_week_button")));
+        }
+        WeekCalendarView *week = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            week = calendar->weekView();
+            return week && week->isVisible() && week->columns().size() == 7
+                && week->columns().front()->isVisible();
+        }));
+        ASSERT_NE(week->scrollArea()->widget(), nullptr);
+        EXPECT_TRUE(waitUntil([&] {
+            return shownAsPainted(week->scrollArea()->viewport()) > 0.99;
+        })) << "the week's hours are not on screen";
+    }
+    for (const char *language : {"en", "fi"}) {
+        chooseLanguage(language);
+        grabBothThemes(QStringLiteral("planning_week_on_screen_") + QLatin1String(language));
+    }
+    chooseLanguage("en");
 }
 
 TEST_F(PlanningCalendarComposition, the_week_moves_taps_hovers_and_deletes)

@@ -3,8 +3,15 @@
 // opened from the toast's "View Session", and checked in the details against figures computed
 // here from the files' own records. Importing a file again says it was already imported.
 #include "core/foundation/common/session_details_opener.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/metric_names_texts.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
 #include "features/import/usecases/manual_import_controller.h"
+#include "kit/graphs/basic_graph_widget.h"
 #include "kit/query_pickers/data_display/display_controls.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
@@ -23,6 +30,7 @@
 #include "views/session_details/view/session_effort_section.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_context_menu.h"
 #include "views/session_explorer/session_explorer_state.h"
 #include "views/session_explorer/session_explorer_workbench.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
@@ -42,6 +50,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include <zlib.h>
@@ -259,6 +268,13 @@ QString paceText(double minutes)
 class SessionImportComposition : public AppCompositionTest
 {
 protected:
+    // A test that chose Finnish leaves the next one in English.
+    void TearDown() override
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        AppCompositionTest::TearDown();
+    }
+
     QString write(const QString &name, const QByteArray &bytes)
     {
         const QString folder = homePath(QStringLiteral("Downloads"));
@@ -685,6 +701,164 @@ TEST_P(RealFilesLoad, real_files_show_their_training_load)
 // session's figures in their columns, not only its date and tags.
 INSTANTIATE_TEST_SUITE_P(Profiles, RealFilesLoad, ::testing::Values(false, true),
     [](const auto &info) { return info.param ? "set_in_the_wizard" : "finished_profile"; });
+
+// The same files opened as the sessions table opens a row (its menu's "Open Details"): each
+// page has its TRAINING LOAD section too, not only a page opened from the import's notice.
+TEST_F(SessionImportComposition, real_files_opened_from_the_sessions_table_show_their_training_load)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    QFile fixture(QStringLiteral("/work/shared/fixtures/run_1h.fit.gz"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly)) << "the one-hour run is missing";
+    Expected ride, tcx;
+    const QStringList names {
+        QStringLiteral("run_1h.fit"), QStringLiteral("ride_6h.fit"), QStringLiteral("run.tcx")};
+    const Imported imported = import({write(names[0], gunzip(fixture.readAll())),
+        write(names[1], longRide(DateTime::utc(2026, 5, 9, 6, 0), ride)),
+        write(names[2], tcxRun(DateTime::utc(2026, 5, 10, 6, 0), tcx))});
+    ASSERT_EQ(imported.ids.size(), 3);
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
+    ASSERT_NE(explorer, nullptr);
+    for (qsizetype i = 0; i < imported.ids.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        std::optional<std::vector<VelmoraMenuItem>> items;
+        buildSessionContextMenuItems(*explorer->state(), explorer->sessions()->table(),
+            ValueMap {{"id", Value(imported.ids[i])}}, [&](Result<std::vector<VelmoraMenuItem>> r) {
+                items = r.isSuccess() ? r.value() : std::vector<VelmoraMenuItem> {};
+            });
+        ASSERT_TRUE(waitUntil([&] { return items.has_value(); }));
+        auto open = std::find_if(items->begin(), items->end(), [](const VelmoraMenuItem &item) {
+            return item.label == QStringLiteral("Open Details");
+        });
+        ASSERT_NE(open, items->end());
+        // Whichever page the row opens, once it has its samples and its sections are placed.
+        const auto before = root()->findChildren<TrainingSessionDetails *>();
+        open->onTap();
+        TrainingSessionDetails *details = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                details = nullptr;
+                for (auto *d : root()->findChildren<TrainingSessionDetails *>())
+                    if (!before.contains(d) && d->isVisible() && !d->isWaitingForSamples()
+                        && !d->controller()->isLoadingSettings()
+                        && d->section(QStringLiteral("section_laps")))
+                        details = d;
+                return details != nullptr;
+            },
+            60000));
+        settle();
+        auto *load = details->findChild<session_details::SessionEffortSection *>();
+        ASSERT_NE(load, nullptr) << "no TRAINING LOAD section";
+        ASSERT_TRUE(waitUntil([&] { return !load->isLoading() && load->isVisible(); }));
+        EXPECT_GT(load->totalEffort(), 1.0);
+        if (auto *scroll = details->findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(load);
+        grabBothThemes(details, QStringLiteral("training_load_from_the_table_") + names[i]);
+    }
+}
+
+// A FIT run and a TCX run of today, which carry no load of their own, on the running dashboard
+// made for their source: the weekly chart's load is the effort the program scored for them,
+// and its hover labels name each figure, in English and in Finnish.
+TEST_F(SessionImportComposition, the_weekly_running_chart_shows_the_scored_load_by_name)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    const DateTime today = DateTime::nowLocal().startOfDay();
+    Expected fitRun, tcx;
+    const Imported imported = import({write(QStringLiteral("today.fit"), run(today, fitRun)),
+        write(
+            QStringLiteral("today.tcx"), tcxRun(today.add(Duration::seconds(3700)).toUtc(), tcx))});
+    ASSERT_EQ(imported.ids.size(), 2);
+    // What the two sessions' details give as their efforts.
+    double scored = 0;
+    auto opener = service<SessionDetailsOpener>();
+    ASSERT_TRUE(opener && opener->open);
+    for (const QString &id : imported.ids) {
+        TrainingSessionDetails *details = openNewDetailsView([&] { opener->open(id); });
+        ASSERT_NE(details, nullptr);
+        session_details::SessionEffortSection *load = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            load = details->findChild<session_details::SessionEffortSection *>();
+            return load && !load->isLoading();
+        }));
+        EXPECT_GT(load->totalEffort(), 1.0);
+        scored += load->totalEffort();
+    }
+    auto home = service<HomePageController>();
+    ASSERT_NE(home, nullptr);
+    for (const char *language : {"en", "fi"}) {
+        SCOPED_TRACE(language);
+        chooseLanguage(language);
+        const QString name = premadeTemplateDisplayName(kPremadeRunning, QLatin1String(language));
+        bool done = false;
+        home->addDashboards(
+            {{name, getPremadeDashboards(QString(), QStringLiteral("polar"))[0].second}},
+            [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        done = false;
+        home->switchToDashboard(name, false, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        QWidget *page = showPage(page::home);
+        ASSERT_NE(page, nullptr);
+        const QString loadName = tx(l10n::premadeMetricNameLoad);
+        BasicGraphWidget *weekly = nullptr;
+        const GraphPlotSeries *load = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            weekly = nullptr;
+            load = nullptr;
+            for (auto *graph : page->findChildren<BasicGraphWidget *>())
+                if (graph->isVisible())
+                    for (const GraphPlotSeries &s : graph->plotSeries())
+                        if (s.name == loadName && !s.values.empty()) {
+                            weekly = graph;
+                            load = &s;
+                        }
+            return load != nullptr && weekly->isPictureCurrent();
+        })) << "no load series on the running dashboard";
+        double shown = 0;
+        for (const auto &v : load->values)
+            shown += v.value_or(0);
+        EXPECT_NEAR(shown, scored, 0.01);
+        ASSERT_FALSE(load->xs.empty());
+        const auto px = weekly->pixelOf(load->xs.back(), load->ys.back().value_or(0), true);
+        ASSERT_TRUE(px);
+        weekly->showTrackballAtPixel(*px);
+        const QString texts = weekly->trackballTexts().join(u'\n');
+        EXPECT_TRUE(texts.contains(loadName + QStringLiteral(": "))) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("training."))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(tx(l10n::metricNameDistance) + QStringLiteral(": ")))
+            << texts.toStdString();
+        weekly->hideTrackball();
+        auto theme = service<ThemeController>();
+        ASSERT_NE(theme, nullptr);
+        for (const bool dark : {false, true}) {
+            // A theme builds the tiles again: the chart is found anew and hovered at today.
+            theme->setDarkMode(dark);
+            ASSERT_TRUE(waitUntil([&] {
+                weekly = nullptr;
+                for (auto *graph : page->findChildren<BasicGraphWidget *>())
+                    if (graph->isVisible() && graph->builtDark() == dark
+                        && graph->isPictureCurrent())
+                        for (const GraphPlotSeries &s : graph->plotSeries())
+                            if (s.name == loadName && !s.values.empty())
+                                weekly = graph;
+                return weekly != nullptr;
+            }));
+            const GraphPlotSeries &shownLoad = *std::find_if(weekly->plotSeries().begin(),
+                weekly->plotSeries().end(), [&](const auto &s) { return s.name == loadName; });
+            if (auto at
+                = weekly->pixelOf(shownLoad.xs.back(), shownLoad.ys.back().value_or(0), true))
+                weekly->showTrackballAtPixel(*at);
+            // The tile itself: the details windows opened above float over the home page.
+            saveGrab(weekly->parentWidget() ? weekly->parentWidget() : weekly,
+                QStringLiteral("running_dashboard_load_%1_%2")
+                    .arg(QLatin1String(language), dark ? u"dark" : u"light"));
+            weekly->hideTrackball();
+        }
+        theme->setDarkMode(false);
+        settle();
+    }
+    chooseLanguage("en");
+}
 
 TEST_F(SessionImportComposition, a_skipped_wizard_and_one_tcx_file_give_the_explorer_its_columns)
 {

@@ -1,5 +1,7 @@
 #include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/graphs/basic_graph_widget.h"
 #include "kit/graphs/basic_graph_widget_parts.h"
 
@@ -144,10 +146,12 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
             content.rows.push_back({trackballIconFor(s.kind), s.color, name, value});
         };
         if (s.kind != GraphPlotSeries::Kind::tag) {
+            // Named as the legend names it: a metric key by the metric's name.
+            const QString name = metricDisplayName(l10n::premadeTitleShown(s.name));
             const auto &shown = s.values[i];
-            addRow(s.name, shown ? formatValue(s, *shown, vars) : tx(l10n::cmpValueNotAvailable));
+            addRow(name, shown ? formatValue(s, *shown, vars) : tx(l10n::cmpValueNotAvailable));
             if (s.kind == GraphPlotSeries::Kind::rangeArea && !s.lows.empty() && s.lows[i])
-                addRow(tx(l10n::graphRangeLow).arg(s.name), formatValue(s, *s.lows[i], vars));
+                addRow(tx(l10n::graphRangeLow).arg(name), formatValue(s, *s.lows[i], vars));
         }
         if (!tagsText.isEmpty())
             lines << tagsText;

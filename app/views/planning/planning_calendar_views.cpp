@@ -1571,16 +1571,25 @@ MultiLevelCalendarWidget::MultiLevelCalendarWidget(
     m_viewHost->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_viewHost, 1);
 
-    m_fade = new QGraphicsOpacityEffect(m_viewHost);
-    m_viewHost->setGraphicsEffect(m_fade);
     m_fadeAnimation = new QVariantAnimation(this);
     m_fadeAnimation->setDuration(140);
     m_fadeAnimation->setEasingCurve(QEasingCurve::InOutCubic);
     m_fadeAnimation->setStartValue(0.0);
     m_fadeAnimation->setEndValue(1.0);
     connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_fade->setEnabled(v.toDouble() < 1.0);
-        m_fade->setOpacity(v.toDouble());
+        // The effect is there only while the view fades: left on the host, even disabled, it
+        // kept the week's scroll area from painting its hours until a scroll.
+        const double opacity = v.toDouble();
+        if (opacity >= 1.0) {
+            m_viewHost->setGraphicsEffect(nullptr);
+            return;
+        }
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_viewHost->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(m_viewHost);
+            m_viewHost->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(opacity);
     });
     m_fadeAnimation->start();
 

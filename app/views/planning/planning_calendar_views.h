@@ -23,7 +23,6 @@
 #include <optional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QMimeData;
 class QScrollArea;
@@ -372,7 +371,6 @@ private:
     QWidget *m_viewHost = nullptr;
     QWidget *m_view = nullptr;
     std::optional<CalendarViewMode> m_shownMode;
-    QGraphicsOpacityEffect *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
 };
 

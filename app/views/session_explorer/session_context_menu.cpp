@@ -220,16 +220,28 @@ QString addAllOfTypeLabel(const QString &type)
 
 void openExplorerSessionDetailsById(ServiceRegistry &registry, const QString &id, QWidget *context)
 {
+    // The row names the window; the page reads the session as every other road to the details
+    // does, with the laps' effort scores its training-load section is built from (the model's
+    // full read carries none).
     ServiceRegistry *r = &registry;
-    withSession(
-        registry, id, context,
-        [r](const TrainingSession &session) {
+    const auto stores = TrainingSessionReadStores::fromRegistry(registry);
+    QPointer<QWidget> view(context);
+    auto *stream = new QObject(context);
+    runInBackground(
+        stream, [stores, id] { return readTrainingSessionRowById(stores, id); },
+        [r, id, view, stream](Result<std::optional<TrainingSession>> session) {
+            stream->deleteLater();
+            if (session.isFailure()) {
+                menuLog().error(
+                    QStringLiteral("Error opening session details"), session.error().message);
+                return;
+            }
+            if (!session.value() || !shown(view))
+                return;
             VelmoraNavigator::to(*r,
-                new TrainingSessionDetails(session, SessionDetailsServices::fromRegistry(*r)),
-                SessionExplorerState::detailsTitle(session.startTime, session.type));
-        },
-        [](const QString &error) {
-            menuLog().error(QStringLiteral("Error opening session details"), error);
+                new TrainingSessionDetailsWithQuery(id, SessionDetailsServices::fromRegistry(*r)),
+                SessionExplorerState::detailsTitle(
+                    session.value()->startTime, session.value()->type));
         });
 }
 

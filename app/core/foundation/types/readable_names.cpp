@@ -97,6 +97,7 @@ const QHash<QString, const LocalizedText *> &namedMetrics()
         {QStringLiteral("training.start_time"), &l10n::metricNameStartTime},
         {QStringLiteral("training.end_time"), &l10n::metricNameEndTime},
         {QStringLiteral("training.exercise_load"), &l10n::metricExerciseLoad},
+        {QStringLiteral("training.effort_score"), &l10n::metricNameTrainingLoad},
         {QStringLiteral("training.acwr"), &l10n::metricAcwr},
         {QStringLiteral("sleep.duration"), &l10n::metricSleepDuration},
         {QStringLiteral("sleep.sleep_score"), &l10n::metricSleepScore},

@@ -10,6 +10,7 @@
 #include "stores/database/sql_value.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_load_repository.h"
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
 
 #include <QSet>
@@ -167,6 +168,17 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
     if (plan.splits && services.samples)
         splits = SplitAnalysisRepository(*services.samples).getSplitsForSessions(ids);
 
+    std::map<QString, double> efforts;
+    if (plan.effort && services.samples && services.samples->isInitialized()) {
+        auto read = TrainingLoadRepository(*services.samples).getSessionEfforts(ids);
+        if (read.isSuccess())
+            efforts = std::move(read.value());
+        else // The effort is enrichment: the rows go out without it.
+            getLogger("training")
+                .warning(QStringLiteral("[getTrainingSessionsForRangeMap] efforts not read"),
+                    read.error().message);
+    }
+
     auto devices = loadDevices(db, rows);
     if (devices.isFailure())
         return devices.error();
@@ -182,11 +194,14 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
             const int64_t deviceId = row.value(u"device_id").toInt(-1);
             auto device = devices.value().find(deviceId);
             auto summed = secondsAt.find(id);
+            auto effort = efforts.find(id);
             out.push_back(mapRangeRow(row, plan, settings,
                 {.samples = s == samples.end() ? nullptr : &s->second,
                     .split = split == splits.end() ? nullptr : &split->second,
                     .device = device == devices.value().end() ? nullptr : &device->second,
-                    .secondsAt = summed == secondsAt.end() ? nullptr : &summed->second}));
+                    .secondsAt = summed == secondsAt.end() ? nullptr : &summed->second,
+                    .effort
+                    = effort == efforts.end() ? std::nullopt : std::optional(effort->second)}));
         }
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());

@@ -79,6 +79,7 @@ std::vector<SessionVariableColumn> buildMap()
         {"running_economy", "running_economy", T::real, false, false},
         {"split_type", "split_type", T::text, true, true},
         {"split_difference_percent", "split_difference_percent", T::real, true, true},
+        {"effort_score", "effort_score", T::real, true, false},
     };
     std::vector<SessionVariableColumn> out;
     for (const Row &r : rows)

@@ -99,6 +99,8 @@ ValueMap mapRangeRow(const ValueMap &row, const TrainingRangePlan &plan,
         out.insert(QStringLiteral("training.device_type"), extras.device->deviceType);
         out.insert(QStringLiteral("training.device_manufacturer"), extras.device->manufacturer);
     }
+    if (plan.effort && extras.effort)
+        out.insert(QStringLiteral("training.effort_score"), *extras.effort);
     if (plan.splits && extras.split) {
         out.insert(QStringLiteral("training.split_type"), splitTypeName(extras.split->splitType));
         out.insert(

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 
 namespace velmora {
 
@@ -31,6 +32,8 @@ struct SessionRowExtras
     /// Seconds at each value of the series whose zones the store summed (hr, speed, power);
     /// such a series is then not among the samples.
     const std::map<SampleColumn, SecondsAtValues> *secondsAt = nullptr;
+    /// The session's total effort from its stored scores.
+    std::optional<double> effort;
 };
 
 /// One `training_sessions` result row as a flat query row: the selected columns under

@@ -50,6 +50,8 @@ TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &reque
             if (entry->calculated) {
                 if (entry->field == QLatin1String("pace_max"))
                     plan.maxPace = plan.speed = true;
+                else if (entry->field == QLatin1String("effort_score"))
+                    plan.effort = true;
             } else if (isTrainingSessionColumn(entry->column)) {
                 addColumn(plan, entry->column);
             } else if (entry->field.endsWith(QLatin1String("_samples"))

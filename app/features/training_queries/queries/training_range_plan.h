@@ -27,6 +27,8 @@ struct TrainingRangePlan
     bool position = false;
     bool maxPace = false;
     bool splits = false;
+    /// The session's total effort as the program scored it from its samples.
+    bool effort = false;
     /// Sample variable fields asked for ("hr_samples"...), returned as lists of points.
     QStringList sampleLists;
 };

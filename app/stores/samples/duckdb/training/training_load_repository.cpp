@@ -50,22 +50,16 @@ const char kScoredSessionsSql[]
     = "SELECT DISTINCT duckdb_session_id FROM training_sample_rows "
       "WHERE timestamp >= ? AND timestamp <= ? AND effort_score_e2 IS NOT NULL";
 
-Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
-    DuckDBConnection &c, const DateTime &start, const DateTime &end)
+// The totals of the given sample-store sessions, in their order.
+Result<std::vector<SessionTotal>> walkSessionTotals(
+    DuckDBConnection &c, const std::vector<int64_t> &numbers)
 {
-    std::vector<std::pair<DateTime, double>> out;
-    auto ids = c.query(QString::fromLatin1(kScoredSessionsSql), {Value(start), Value(end)});
-    if (ids.isFailure())
-        return ids.error();
-    std::unordered_map<int64_t, size_t> wanted;
-    std::vector<int64_t> numbers;
-    for (const ValueList &row : ids.value().rows) {
-        wanted.emplace(row[0].toInt(), numbers.size());
-        numbers.push_back(row[0].toInt());
-    }
-    if (numbers.empty())
-        return out;
     std::vector<SessionTotal> totals(numbers.size());
+    if (numbers.empty())
+        return totals;
+    std::unordered_map<int64_t, size_t> wanted;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        wanted.emplace(numbers[i], i);
     // The stored hundredths, turned into the score the view gives (to a float, the same way);
     // the stored table, as the reread of disordered sessions orders by its row ids.
     auto walk = [&](const QString &where, const QString &order) {
@@ -92,8 +86,24 @@ Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
         = takeDisorderedSessionWalks(totals, numbers, [](SessionTotal &t) { t = SessionTotal(); }))
         if (auto sorted = walk(again->where, again->order); sorted.isFailure())
             return sorted.error();
-    out.reserve(totals.size());
-    for (const SessionTotal &t : totals)
+    return totals;
+}
+
+Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
+    DuckDBConnection &c, const DateTime &start, const DateTime &end)
+{
+    std::vector<std::pair<DateTime, double>> out;
+    auto ids = c.query(QString::fromLatin1(kScoredSessionsSql), {Value(start), Value(end)});
+    if (ids.isFailure())
+        return ids.error();
+    std::vector<int64_t> numbers;
+    for (const ValueList &row : ids.value().rows)
+        numbers.push_back(row[0].toInt());
+    auto totals = walkSessionTotals(c, numbers);
+    if (totals.isFailure())
+        return totals.error();
+    out.reserve(totals.value().size());
+    for (const SessionTotal &t : totals.value())
         if (t.started)
             out.emplace_back(
                 DateTime::fromMicrosecondsSinceEpoch(t.firstUs, true), t.total + double(t.last));
@@ -142,6 +152,56 @@ Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(
         return totals.error();
     }
     return DailyEffortAggregator::dailyEffortsFromSessionTotals(totals.value(), start, end);
+}
+
+Result<std::map<QString, double>> TrainingLoadRepository::getSessionEfforts(
+    const QStringList &sessionIds)
+{
+    std::map<QString, double> out;
+    if (sessionIds.isEmpty())
+        return out;
+    if (!m_service.isInitialized())
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+    auto read = m_service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+        // The ids as one value split in the store, looked up as a set; one mark each when an
+        // id holds the separator.
+        const QChar separator(0x1f);
+        ValueList params;
+        QString idsSql = QStringLiteral(
+            "SELECT duckdb_session_id, sqlite_session_id FROM session_mapping WHERE "
+            "sqlite_session_id IN ");
+        if (std::none_of(sessionIds.begin(), sessionIds.end(),
+                [&](const QString &id) { return id.contains(separator); })) {
+            params.emplace_back(sessionIds.join(separator));
+            idsSql += QStringLiteral("(SELECT unnest(string_split(?, chr(31))))");
+        } else {
+            QStringList marks;
+            for (const QString &id : sessionIds) {
+                params.emplace_back(id);
+                marks << QStringLiteral("?");
+            }
+            idsSql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        auto ids = c.query(idsSql, params);
+        if (ids.isFailure())
+            return ids.error();
+        std::vector<int64_t> numbers;
+        QStringList names;
+        for (const ValueList &row : ids.value().rows) {
+            numbers.push_back(row[0].toInt());
+            names << row[1].toString();
+        }
+        auto totals = walkSessionTotals(c, numbers);
+        if (totals.isFailure())
+            return totals.error();
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (const SessionTotal &t = totals.value()[i]; t.started)
+                out[names[qsizetype(i)]] = t.total + double(t.last);
+        return {};
+    });
+    if (read.isFailure())
+        return read.error();
+    return out;
 }
 
 Result<TrainingLoadData> TrainingLoadRepository::getTrainingLoadData(

@@ -5,6 +5,8 @@
 #include "core/foundation/types/result.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
 
+#include <QStringList>
+
 #include <map>
 #include <utility>
 #include <vector>
@@ -24,6 +26,9 @@ public:
     /// samples start on that day, 0 for a day without sessions. Fails with "DuckDB is not
     /// initialized" when the store is not open.
     Result<std::map<DateTime, double>> getDailyEfforts(const DateTime &start, const DateTime &end);
+    /// Each stored session's total effort (the sum of its laps' totals), by session id; a
+    /// session without scored samples is left out.
+    Result<std::map<QString, double>> getSessionEfforts(const QStringList &sessionIds);
     /// The load over [windowStart - 60 days, windowEnd].
     Result<TrainingLoadData> getTrainingLoadData(
         const DateTime &windowStart, const DateTime &windowEnd);

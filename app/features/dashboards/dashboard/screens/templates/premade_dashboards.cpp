@@ -197,9 +197,10 @@ std::vector<VelmoraWidgetSpecV2> running(const QString &training, const QString 
         at(0, 4, 4, 3), QStringLiteral("training"));
 
     const auto distance = metric("training.distance", CalculationType::sum);
-    const auto load
-        = metric(training == "polar" ? "training.cardio_load" : "training.exercise_load",
-            CalculationType::sum);
+    // Polar sends its own load with every session; for other sources the effort the program
+    // scores from the samples, since files carry a device's load rarely (and then as 0).
+    const auto load = metric(training == "polar" ? "training.cardio_load" : "training.effort_score",
+        CalculationType::sum, tx(l10n::premadeMetricNameLoad));
     auto weekly = chart(XAxisType::date, false);
     weekly->series = {series(distance, GraphType::bar, 0xFF98C1D9, 0, true),
         series(load, GraphType::line, 0xFF3D5A80, 1, false, YAxisSide::right)};
