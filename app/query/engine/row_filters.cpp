@@ -1,6 +1,7 @@
 #include "query/engine/row_filters.h"
 
 #include "core/foundation/logger.h"
+#include "core/foundation/training_load/load_sport.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -103,10 +104,34 @@ const QRegularExpression &dateRegex()
     return re;
 }
 
+bool isTypeFilter(const VelmoraFilter &f)
+{
+    return f.metric() == QLatin1String("training.type") || f.metric() == QLatin1String("type");
+}
+
+// "cycling" and "running" on the type name what the training load counts as a ride or a run,
+// so a "road" or "gravel" ride is a cycling session wherever it is filtered.
+std::optional<LoadSport> sportNamedBy(const QString &filterText)
+{
+    const QString lower = filterText.trimmed().toLower();
+    if (lower == QLatin1String("cycling"))
+        return LoadSport::cycling;
+    if (lower == QLatin1String("running"))
+        return LoadSport::running;
+    return std::nullopt;
+}
+
 bool valuePasses(
     const ValueMap &row, const VelmoraFilter &f, const Value &rowValue, const Value &filterValue)
 {
     const QString filterText = textOf(filterValue);
+    if (isTypeFilter(f) && rowValue.isString()
+        && (f.comparison() == QuerableItemFilterComparison::equal
+            || f.comparison() == QuerableItemFilterComparison::notEqual))
+        if (const auto sport = sportNamedBy(filterText)) {
+            const bool counts = loadSportOf(rowValue.toString()) == *sport;
+            return f.comparison() == QuerableItemFilterComparison::equal ? counts : !counts;
+        }
     if (f.metric().endsWith(QLatin1String("tags")) && rowValue.isList()) {
         const QString wanted = filterText.toLower();
         for (const Value &tag : rowValue.toList())
@@ -236,6 +261,9 @@ QStringList extractTrainingTypesFromFilters(const std::vector<VelmoraFilter> &fi
             for (const QChar c : text)
                 if (c.unicode() > 127)
                     return {};
+            // A sport's name keeps every type that counts as that sport: all are read.
+            if (sportNamedBy(text))
+                return {};
             if (!out.contains(text.toLower()))
                 out << text.toLower();
         }
