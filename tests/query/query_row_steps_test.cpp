@@ -224,7 +224,7 @@ TEST(RowFilters, value_comparisons_by_kind)
     }
 }
 
-TEST(RowFilters, a_sports_name_keeps_every_type_that_counts_as_that_sport)
+TEST(RowFilters, cycling_keeps_every_type_the_load_counts_as_a_ride)
 {
     const char *types[] = {"cycling", "road", "gravel", "Indoor_Cycling", "mountain_biking",
         "running", "trail_running", "treadmill", "rowing", "roadway"};
@@ -241,10 +241,13 @@ TEST(RowFilters, a_sports_name_keeps_every_type_that_counts_as_that_sport)
     const Case cases[] = {
         {C::equal, {QStringLiteral("cycling"), QStringLiteral("bike")},
             {"cycling", "road", "gravel", "Indoor_Cycling", "mountain_biking"}},
-        {C::equal, {QStringLiteral("Running")}, {"running", "trail_running", "treadmill"}},
-        {C::notEqual, {QStringLiteral("cycling")},
+        {C::notEqual, {QStringLiteral("Cycling")},
             {"running", "trail_running", "treadmill", "rowing", "roadway"}},
         // Any other value matches as written.
+        {C::equal, {QStringLiteral("Running")}, {"running"}},
+        {C::notEqual, {QStringLiteral("running")},
+            {"cycling", "road", "gravel", "Indoor_Cycling", "mountain_biking", "trail_running",
+                "treadmill", "rowing", "roadway"}},
         {C::equal, {QStringLiteral("road")}, {"road"}},
         {C::equal, {QStringLiteral("indoor_cycling")}, {"Indoor_Cycling"}},
         {C::equal, {QStringLiteral("rowing"), QStringLiteral("gravel")}, {"gravel", "rowing"}},

@@ -109,15 +109,12 @@ bool isTypeFilter(const VelmoraFilter &f)
     return f.metric() == QLatin1String("training.type") || f.metric() == QLatin1String("type");
 }
 
-// "cycling" and "running" on the type name what the training load counts as a ride or a run,
-// so a "road" or "gravel" ride is a cycling session wherever it is filtered.
+// "cycling" on the type keeps every ride the training load counts as cycling, so a FIT ride
+// typed "road" or "gravel" by its bike profile is one wherever rides are filtered.
 std::optional<LoadSport> sportNamedBy(const QString &filterText)
 {
-    const QString lower = filterText.trimmed().toLower();
-    if (lower == QLatin1String("cycling"))
+    if (filterText.trimmed().compare(QLatin1String("cycling"), Qt::CaseInsensitive) == 0)
         return LoadSport::cycling;
-    if (lower == QLatin1String("running"))
-        return LoadSport::running;
     return std::nullopt;
 }
 
@@ -261,7 +258,7 @@ QStringList extractTrainingTypesFromFilters(const std::vector<VelmoraFilter> &fi
             for (const QChar c : text)
                 if (c.unicode() > 127)
                     return {};
-            // A sport's name keeps every type that counts as that sport: all are read.
+            // "cycling" keeps every type that counts as a ride: all are read.
             if (sportNamedBy(text))
                 return {};
             if (!out.contains(text.toLower()))
