@@ -1,5 +1,6 @@
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/training_load/daily_effort_aggregator.h"
+#include "core/foundation/training_load/load_sport.h"
 #include "features/analytics/load/form_category.h"
 #include "features/analytics/load/training_load_calculator.h"
 #include "features/analytics/load/training_load_service.h"
@@ -91,6 +92,63 @@ TEST(LapLoad, score_choice_by_sport_and_samples)
     // An empty power score does not fall through to the heart rate.
     LapLoadInput zeros {"Cycling", 60, constant(61, 1, 0), {}, constant(61, 1, 150)};
     EXPECT_TRUE(TrainingLoadCalculator::calculateEffortForLap(zeros, 250, 190).empty());
+}
+
+TEST(LapLoad, the_sport_a_lap_is_scored_as_and_what_counts_as_a_ride)
+{
+    struct Case
+    {
+        const char *sport;
+        const char *lapType;
+        const char *scoredAs;
+        LoadSport kind;
+    };
+    const Case cases[] = {
+        {"Cycling", "", "Cycling", LoadSport::cycling},
+        {"indoor_cycling", "2", "indoor_cycling", LoadSport::cycling},
+        {"MOUNTAIN BIKING", "", "MOUNTAIN BIKING", LoadSport::cycling},
+        {"mtb", "", "mtb", LoadSport::cycling},
+        {"Trail run", "", "Trail run", LoadSport::running},
+        {"treadmill", "", "treadmill", LoadSport::running},
+        // A FIT bike profile's name as the session's sport.
+        {"road", "", "cycling", LoadSport::cycling},
+        {"Road", "2", "cycling", LoadSport::cycling},
+        {"gravel", "", "cycling", LoadSport::cycling},
+        {"Gravel", "21", "cycling", LoadSport::cycling},
+        // The lap's FIT sport number alone.
+        {"", "2", "cycling", LoadSport::cycling},
+        {"", "21", "cycling", LoadSport::cycling},
+        {"my profile", "2", "cycling", LoadSport::cycling},
+        {"", "1", "running", LoadSport::running},
+        {"unknown", "1", "running", LoadSport::running},
+        // Neither names a ride or a run.
+        {"", "", "", LoadSport::other},
+        {"Rowing", "15", "Rowing", LoadSport::other},
+        {"roadway", "", "roadway", LoadSport::other},
+        {"swimming", "5", "swimming", LoadSport::other},
+        {"", "cycling2", "", LoadSport::other},
+    };
+    for (const Case &c : cases) {
+        const QString sport = QString::fromLatin1(c.sport);
+        const QString lapType = QString::fromLatin1(c.lapType);
+        EXPECT_EQ(
+            TrainingLoadCalculator::loadSport(sport, lapType), QString::fromLatin1(c.scoredAs))
+            << c.sport << " / " << c.lapType;
+        EXPECT_EQ(loadSportOf(sport, lapType), c.kind) << c.sport << " / " << c.lapType;
+    }
+    // A ride scored by its power whatever names it; a run by its pace.
+    const SampleSeries power = constant(61, 1, 250);
+    const SampleSeries pace = constant(61, 1, 4.0);
+    for (const char *ride : {"road", "gravel", "cycling"})
+        EXPECT_EQ(TrainingLoadCalculator::calculateEffortForLap(
+                      TrainingLoadCalculator::loadSport(QString::fromLatin1(ride), "2"), 60, power,
+                      pace, constant(61, 1, 150), 250, 190),
+            TrainingLoadCalculator::calculateTSS(power, 250, 60))
+            << ride;
+    EXPECT_EQ(TrainingLoadCalculator::calculateEffortForLap(
+                  TrainingLoadCalculator::loadSport(QString(), "1"), 60, power, pace,
+                  constant(61, 1, 150), 250, 190),
+        TrainingLoadCalculator::calculateRSS(pace, 250, 60));
 }
 
 TEST(LapLoad, hand_computed_totals)

@@ -495,11 +495,11 @@ TEST_F(GarminExportImportComposition, an_export_picked_as_zip_then_as_folder_is_
     EXPECT_EQ(c->selectedPath, folder);
     log.clear();
     ASSERT_TRUE(startAndWait(content, *c));
-    // The summary says what was there already; the zones are written anew.
+    // The summary says what was there already, the profile's zones among it.
     EXPECT_EQ(c->importStatusText(),
-        QStringLiteral("Updated heart rate zones, Updated power zones, 3 training sessions already "
+        QStringLiteral("Import completed with no new data found: 3 training sessions already "
                        "stored, 4 daily activity records already stored, 2 sleep records already "
-                       "stored"));
+                       "stored, Heart rate zones already stored, Power zones already stored"));
     EXPECT_EQ(rows(QStringLiteral("training_sessions")), ExportContent::kSessions);
     EXPECT_EQ(rows(QStringLiteral("garmin_sleeps")), ExportContent::kNights);
     EXPECT_EQ(rows(QStringLiteral("garmin_daily_activity_entities")), ExportContent::kDays);

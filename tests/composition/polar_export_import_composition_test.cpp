@@ -323,10 +323,14 @@ TEST_F(PolarExportImportComposition, an_export_as_zip_then_as_folder_is_imported
     EXPECT_EQ(rows(QStringLiteral("polar_sleeps")), ExportContent::kNights);
     EXPECT_EQ(sampleRows(QStringLiteral("SELECT COUNT(*) FROM session_mapping")),
         ExportContent::kSessions);
-    // The summary says what was there already (the heart rate days are written anew).
+    // The summary says what was there already: the heart rate days hold every reading of the
+    // files already, so nothing is new.
+    EXPECT_FALSE(second.value().contains(QStringLiteral("hr247")));
+    EXPECT_FALSE(PolarIntegrationInfoController::foundNewData(second.value()));
     EXPECT_EQ(PolarIntegrationInfoController::summaryOf(second.value()),
-        QStringLiteral("2 heart rate records, 2 training sessions already stored, 1 sleep records "
-                       "already stored, 1 activity records already stored"));
+        QStringLiteral("Import completed with no new data found: 2 training sessions already "
+                       "stored, 1 sleep records already stored, 1 activity records already "
+                       "stored, 2 heart rate records already stored"));
     auto withoutHeartRate = import(exportFolder(), false,
         {PolarHistoryFileType::activity, PolarHistoryFileType::trainingSession,
             PolarHistoryFileType::sleepResult, PolarHistoryFileType::sleepScore});

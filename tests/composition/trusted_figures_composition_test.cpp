@@ -22,6 +22,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
+#include "stores/training/data/missing_figures_upgrade.h"
 #include "support/app_composition_fixture.h"
 #include "support/other_running_program.h"
 #include "support/wait_until.h"
@@ -33,7 +34,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velmora::test {
 namespace {
@@ -57,7 +60,8 @@ constexpr int64_t kRideAverageHr = 133; // the session message's own average
 
 /// An hour's ride at 1 Hz at a steady speed and power, as a Garmin Edge writes it with the bike
 /// profile "Road": the laps carry the FIT sport number, the session its averages.
-QByteArray roadRide(const DateTime &start, const QString &profile = QStringLiteral("Road"))
+QByteArray roadRide(
+    const DateTime &start, const QString &profile = QStringLiteral("Road"), double mps = kRideMps)
 {
     const int64_t startMs = start.millisecondsSinceEpoch();
     FitFileBuilder builder;
@@ -73,11 +77,11 @@ QByteArray roadRide(const DateTime &start, const QString &profile = QStringLiter
         EXPECT_TRUE(r.setValue(253, startMs + int64_t(i) * 1000));
         EXPECT_TRUE(r.setValue(3, int64_t(119 + i % 29)));
         EXPECT_TRUE(r.setValue(5, metres));
-        EXPECT_TRUE(r.setValue(6, kRideMps));
+        EXPECT_TRUE(r.setValue(6, mps));
         EXPECT_TRUE(r.setValue(7, int64_t(kRideWatts)));
         EXPECT_TRUE(builder.add(r));
         if (i < kRideSeconds)
-            metres += kRideMps;
+            metres += mps;
     }
     LapMessage lap;
     EXPECT_TRUE(lap.setValue(2, startMs));
@@ -93,7 +97,7 @@ QByteArray roadRide(const DateTime &start, const QString &profile = QStringLiter
     if (!profile.isEmpty()) {
         EXPECT_TRUE(session.setValue(110, profile));
     }
-    EXPECT_TRUE(session.setValue(14, kRideMps));
+    EXPECT_TRUE(session.setValue(14, mps));
     EXPECT_TRUE(session.setValue(16, kRideAverageHr));
     EXPECT_TRUE(builder.add(session));
     auto file = builder.build();
@@ -218,6 +222,35 @@ protected:
         return rows.isSuccess() && !rows.value().isEmpty() ? rows.value().front() : ValueMap();
     }
 
+    /// The premade cycling dashboard, added as the new-dashboard dialog adds it, and shown.
+    void openPremadeCyclingDashboard()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        const auto premade = getPremadeDashboards(QStringLiteral("garmin"), QStringLiteral("oura"));
+        ASSERT_GE(premade.size(), size_t(2));
+        const QString name = premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en"));
+        bool added = false;
+        home->addDashboards({{name, premade[1].second}}, [&] { added = true; });
+        ASSERT_TRUE(waitUntil([&] { return added; }));
+        bool done = false;
+        home->switchToDashboard(name, false, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
+    }
+
+    /// The speed cells of the visible tables (only "Recent Rides" shows speeds).
+    QStringList recentRidesSpeeds()
+    {
+        QStringList speeds;
+        for (auto *table : window()->findChildren<VelmoraDataTable *>())
+            if (table->isVisible() && table->model())
+                for (int r = 0; r < table->model()->rowCount(); ++r)
+                    for (int c = 0; c < table->model()->columnCount(); ++c)
+                        if (table->cellText(r, c).endsWith(QStringLiteral("km/h")))
+                            speeds << table->cellText(r, c);
+        return speeds;
+    }
+
     /// The load the session's details show once their load section has loaded.
     double detailsLoad(const QString &id)
     {
@@ -334,29 +367,12 @@ TEST_F(TrustedFigures, the_cycling_dashboards_recent_rides_read_the_speed_the_de
     // A ride without a bike profile name is a "cycling" ride, which the dashboard lists.
     ASSERT_EQ(
         import({write(QStringLiteral("ride.fit"), roadRide(rideStart(), QString()))}).size(), 1);
-    auto home = service<HomePageController>();
-    ASSERT_NE(home, nullptr);
-    // The premade cycling dashboard, added as the new-dashboard dialog adds it.
-    const auto premade = getPremadeDashboards(QStringLiteral("garmin"), QStringLiteral("oura"));
-    ASSERT_GE(premade.size(), size_t(2));
-    const QString name = premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en"));
-    bool added = false;
-    home->addDashboards({{name, premade[1].second}}, [&] { added = true; });
-    ASSERT_TRUE(waitUntil([&] { return added; }));
-    bool done = false;
-    home->switchToDashboard(name, false, [&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
+    openPremadeCyclingDashboard();
     // The speed cells of the "Recent Rides" table once its row is in.
     QStringList speeds;
     ASSERT_TRUE(waitUntil(
         [&] {
-            speeds.clear();
-            for (auto *table : window()->findChildren<VelmoraDataTable *>())
-                if (table->isVisible() && table->model())
-                    for (int r = 0; r < table->model()->rowCount(); ++r)
-                        for (int c = 0; c < table->model()->columnCount(); ++c)
-                            if (table->cellText(r, c).endsWith(QStringLiteral("km/h")))
-                                speeds << table->cellText(r, c);
+            speeds = recentRidesSpeeds();
             return !speeds.isEmpty();
         },
         30000));
@@ -364,6 +380,184 @@ TEST_F(TrustedFigures, the_cycling_dashboards_recent_rides_read_the_speed_the_de
     saveGrab(window(), QStringLiteral("trusted_figures_recent_rides"));
     // 8 m/s is 28.8 km/h, as the details page shows it.
     EXPECT_EQ(speeds, QStringList {QStringLiteral("28.8 km/h")});
+}
+
+TEST_F(TrustedFigures, the_cycling_dashboard_lists_every_ride_the_load_scores_as_cycling)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    // FIT rides named by their bike profile ("Road", "Gravel") or by the FIT sport alone, and a
+    // TCX run, each on a day of its own (the table has a row per day) at its own steady speed.
+    struct Ride
+    {
+        const char *file;
+        const char *profile;
+        double mps;
+        const char *type; // the session's stored type
+    };
+    const Ride rides[] = {
+        {"road.fit", "Road", 7.0, "road"},
+        {"gravel.fit", "Gravel", 9.0, "gravel"},
+        {"plain.fit", "", 10.0, "cycling"},
+    };
+    QStringList paths;
+    QStringList expected;
+    DateTime start = rideStart();
+    for (const Ride &r : rides) {
+        paths << write(
+            QString::fromLatin1(r.file), roadRide(start, QString::fromLatin1(r.profile), r.mps));
+        // m/s to km/h, as the table shows it.
+        expected << QStringLiteral("%1 km/h").arg(r.mps * 3.6, 0, 'f', 1);
+        start = start.addDays(-1);
+    }
+    paths << write(QStringLiteral("run.tcx"), tcxRun(start));
+    const QStringList ids = import(paths);
+    ASSERT_EQ(ids.size(), 4);
+    for (size_t i = 0; i < std::size(rides); ++i)
+        EXPECT_EQ(storedRow(ids[qsizetype(i)]).value(u"type").toString(),
+            QString::fromLatin1(rides[i].type));
+
+    openPremadeCyclingDashboard();
+    QStringList speeds;
+    const bool allIn = waitUntil(
+        [&] {
+            speeds = recentRidesSpeeds();
+            return speeds.size() >= expected.size();
+        },
+        30000);
+    settle();
+    speeds = recentRidesSpeeds();
+    saveGrab(window(), QStringLiteral("trusted_figures_recent_rides_every_ride"));
+    EXPECT_TRUE(allIn) << speeds.join(QStringLiteral(", ")).toStdString();
+    // 7, 9 and 10 m/s: 25.2, 32.4 and 36.0 km/h; the run's 12.0 km/h is not a ride.
+    speeds.sort();
+    expected.sort();
+    EXPECT_EQ(speeds, expected);
+}
+
+TEST_F(TrustedFigures, sessions_stored_with_zero_figures_get_them_from_their_samples_once)
+{
+    ASSERT_NE(startApp({.size = QSize(1400, 1000)}), nullptr);
+    // A fresh store has nothing to derive: the upgrade is recorded at once.
+    auto first = service<MissingFiguresUpgrade>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return first->state() != MissingFiguresUpgrade::State::waiting; }));
+    EXPECT_EQ(first->state(), MissingFiguresUpgrade::State::done);
+    const DateTime start = rideStart();
+    const QStringList ids = import({write(QStringLiteral("run.tcx"), tcxRun(start))});
+    ASSERT_EQ(ids.size(), 1);
+    const QString run = ids[0];
+
+    // The run as an older program stored it: 0 for every figure the file does not give, on the
+    // session, its segment and its lap, and no record of any upgrade.
+    const char *figures[] = {"hr_average", "hr_max", "speed_avg", "speed_max", "pace_average",
+        "cadence_average", "cadence_max", "power_average", "power_max"};
+    const auto zeroFigures = [&] {
+        auto db = service<VelmoraDatabase>();
+        for (const char *table :
+            {"training_sessions", "training_session_sessions", "training_session_laps"}) {
+            QStringList sets;
+            for (const char *column : figures)
+                sets << QStringLiteral("%1 = 0").arg(QLatin1String(column));
+            const QString key = QLatin1String(table) == QLatin1String("training_sessions")
+                ? QStringLiteral("id")
+                : QStringLiteral("session_id");
+            auto done
+                = db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                  .arg(QLatin1String(table), sets.join(QStringLiteral(", ")), key),
+                    {Value(run)});
+            ASSERT_TRUE(done.isSuccess()) << done.error().message.toStdString();
+        }
+    };
+    zeroFigures();
+    ASSERT_TRUE(service<VelmoraDatabase>()
+                    ->execute(QStringLiteral("DROP TABLE IF EXISTS data_upgrades"))
+                    .isSuccess());
+    ASSERT_EQ(storedRow(run).value(u"hr_average").toInt(), 0);
+
+    // The next start derives them in the background.
+    ASSERT_NE(restartApp({.size = QSize(1400, 1000)}), nullptr);
+    auto upgrade = service<MissingFiguresUpgrade>();
+    ASSERT_NE(upgrade, nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] { return upgrade->state() != MissingFiguresUpgrade::State::waiting; }, 60000));
+    EXPECT_EQ(upgrade->state(), MissingFiguresUpgrade::State::done);
+    EXPECT_EQ(upgrade->derivedSessions(), 1);
+
+    // The figures of the file: heart rate 150 + i % 20 over 2401 points, 12 km/h throughout, no
+    // cadence or power (stored as none).
+    const int64_t runHr = runAverageHr(); // 159
+    int64_t highestHr = 0;
+    for (int i = 0; i <= kRunSeconds; ++i)
+        highestHr = std::max<int64_t>(highestHr, runHeartRate(i));
+    struct Case
+    {
+        const char *column;
+        std::optional<double> expected; // none: stored as none
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"hr_average", double(runHr), 0},
+        {"hr_max", double(highestHr), 0},
+        {"speed_avg", kRunKmh, 1e-4},
+        {"speed_max", kRunKmh, 1e-4},
+        {"pace_average", 60.0 / kRunKmh, 1e-3},
+        {"cadence_average", std::nullopt, 0},
+        {"cadence_max", std::nullopt, 0},
+        {"power_average", std::nullopt, 0},
+        {"power_max", std::nullopt, 0},
+    };
+    auto db = service<VelmoraDatabase>();
+    for (const char *table :
+        {"training_sessions", "training_session_sessions", "training_session_laps"}) {
+        const QString key = QLatin1String(table) == QLatin1String("training_sessions")
+            ? QStringLiteral("id")
+            : QStringLiteral("session_id");
+        auto rows = db->select(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(table), key),
+            {Value(run)});
+        ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty()) << table;
+        for (const ValueMap &row : rows.value())
+            for (const Case &c : cases) {
+                const Value got = row.value(QString::fromLatin1(c.column));
+                if (!c.expected) {
+                    EXPECT_TRUE(got.isNull())
+                        << table << "." << c.column << ": " << got.toDisplayString().toStdString();
+                    continue;
+                }
+                ASSERT_TRUE(got.isNumber()) << table << "." << c.column;
+                EXPECT_NEAR(got.toDouble(), *c.expected, c.tolerance) << table << "." << c.column;
+            }
+    }
+    // What tables and tiles read of the day.
+    const QDate day = QDate::fromString(dayOf(start), Qt::ISODate);
+    const ValueList rows = queryThroughHttpApi(registry(),
+        {QStringLiteral("training.hr_average"), QStringLiteral("training.speed_average")}, day,
+        day.addDays(1));
+    EXPECT_NEAR(valueOnDay(rows, dayOf(start), QStringLiteral("training.hr_average")).toDouble(),
+        double(runHr), 1e-9)
+        << toJsonText(Value(rows)).toStdString();
+    EXPECT_NEAR(valueOnDay(rows, dayOf(start), QStringLiteral("training.speed_average")).toDouble(),
+        kRunKmh, 1e-4);
+    auto recorded = db->select(QStringLiteral("SELECT done_at FROM data_upgrades WHERE name = ?"),
+        {Value(QString::fromLatin1(MissingFiguresUpgrade::kName))});
+    ASSERT_TRUE(recorded.isSuccess() && recorded.value().size() == 1);
+    const Value doneAt = recorded.value().front().value(u"done_at");
+
+    // Recorded once: a later start reads and writes nothing (zeros written since stay).
+    zeroFigures();
+    ASSERT_NE(restartApp({.size = QSize(1400, 1000)}), nullptr);
+    auto again = service<MissingFiguresUpgrade>();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return again->state() != MissingFiguresUpgrade::State::waiting; }, 60000));
+    EXPECT_EQ(again->state(), MissingFiguresUpgrade::State::alreadyDone);
+    EXPECT_EQ(again->derivedSessions(), 0);
+    EXPECT_EQ(storedRow(run).value(u"hr_average").toInt(), 0);
+    auto still = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT done_at FROM data_upgrades WHERE name = ?"),
+        {Value(QString::fromLatin1(MissingFiguresUpgrade::kName))});
+    ASSERT_TRUE(still.isSuccess() && still.value().size() == 1);
+    EXPECT_EQ(still.value().front().value(u"done_at").toInt(), doneAt.toInt());
 }
 
 TEST_F(TrustedFigures, a_second_copy_without_the_samples_shows_no_figure_that_needs_them)

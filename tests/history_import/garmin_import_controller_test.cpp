@@ -120,6 +120,11 @@ TEST(GarminImportController, TheSummaryNamesWhatWasStored)
         {{{"trainingSessionKnown", 2}, {"sleepDataKnown", 3}},
             "Import completed with no new data found: 2 training sessions already stored, 3 sleep "
             "records already stored"},
+        {{{"heartRateZonesKnown", 1}, {"powerZonesKnown", 1}, {"trainingSessionKnown", 1}},
+            "Import completed with no new data found: 1 training sessions already stored, Heart "
+            "rate zones already stored, Power zones already stored"},
+        {{{"powerZones", 1}, {"heartRateZonesKnown", 1}},
+            "Updated power zones, Heart rate zones already stored"},
         {{{"dailyWellness", 5}}, ""},
         {{{"trainingSession", 0}}, ""},
         {{}, ""},

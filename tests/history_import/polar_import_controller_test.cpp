@@ -103,6 +103,14 @@ TEST(PolarImportController, TheSummaryNamesWhatWasStored)
         {{{"activityKnown", 3}, {"sleepResultKnown", 1}},
             QStringLiteral("Import completed with no new data found: 1 sleep records already "
                            "stored, 3 activity records already stored")},
+        {{{"hr247Known", 2}, {"trainingSessionKnown", 1}},
+            QStringLiteral("Import completed with no new data found: 1 training sessions already "
+                           "stored, 2 heart rate records already stored")},
+        {{{"hr247", 1}, {"hr247Known", 2}},
+            QStringLiteral("1 heart rate records, 2 heart rate records already stored")},
+        {{{"hr247Known", 2}},
+            QStringLiteral("Import completed with no new data found: 2 heart "
+                           "rate records already stored")},
         // None of the four kinds: the no-data outcome.
         {{{"nightlyRecovery", 4}}, std::nullopt},
         {{}, std::nullopt},

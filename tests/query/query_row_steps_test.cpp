@@ -224,5 +224,56 @@ TEST(RowFilters, value_comparisons_by_kind)
     }
 }
 
+TEST(RowFilters, cycling_keeps_every_type_the_load_counts_as_a_ride)
+{
+    const char *types[] = {"cycling", "road", "gravel", "Indoor_Cycling", "mountain_biking",
+        "running", "trail_running", "treadmill", "rowing", "roadway"};
+    QueryRows rows;
+    for (const char *type : types)
+        rows.push_back(ValueMap {{QStringLiteral("training.type"), QString::fromLatin1(type)}});
+    using C = QuerableItemFilterComparison;
+    struct Case
+    {
+        C comparison;
+        QStringList values;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {C::equal, {QStringLiteral("cycling"), QStringLiteral("bike")},
+            {"cycling", "road", "gravel", "Indoor_Cycling", "mountain_biking"}},
+        {C::notEqual, {QStringLiteral("Cycling")},
+            {"running", "trail_running", "treadmill", "rowing", "roadway"}},
+        // Any other value matches as written.
+        {C::equal, {QStringLiteral("Running")}, {"running"}},
+        {C::notEqual, {QStringLiteral("running")},
+            {"cycling", "road", "gravel", "Indoor_Cycling", "mountain_biking", "trail_running",
+                "treadmill", "rowing", "roadway"}},
+        {C::equal, {QStringLiteral("road")}, {"road"}},
+        {C::equal, {QStringLiteral("indoor_cycling")}, {"Indoor_Cycling"}},
+        {C::equal, {QStringLiteral("rowing"), QStringLiteral("gravel")}, {"gravel", "rowing"}},
+    };
+    for (const Case &c : cases) {
+        ValueList values;
+        for (const QString &v : c.values)
+            values.push_back(Value(v));
+        QStringList kept;
+        for (const ValueMap &row : applyFiltersToMaps(
+                 rows, {VelmoraFilter(QStringLiteral("training.type"), c.comparison, values)}))
+            kept << row.value(u"training.type").toString();
+        EXPECT_EQ(kept, c.kept) << c.values.join(QLatin1Char(',')).toStdString();
+    }
+    // The store reads every type for a sport's name, and only the named ones otherwise.
+    const auto typesRead = [](const QStringList &values) {
+        ValueList list;
+        for (const QString &v : values)
+            list.push_back(Value(v));
+        return extractTrainingTypesFromFilters(
+            {VelmoraFilter(QStringLiteral("training.type"), C::equal, list)});
+    };
+    EXPECT_TRUE(typesRead({QStringLiteral("cycling"), QStringLiteral("bike")}).isEmpty());
+    EXPECT_EQ(typesRead({QStringLiteral("Road"), QStringLiteral("bike")}),
+        (QStringList {QStringLiteral("road"), QStringLiteral("bike")}));
+}
+
 } // namespace
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "query/engine/row_filters.h"
 
 #include "core/foundation/logger.h"
+#include "core/foundation/training_load/load_sport.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -103,10 +104,31 @@ const QRegularExpression &dateRegex()
     return re;
 }
 
+bool isTypeFilter(const VelmoraFilter &f)
+{
+    return f.metric() == QLatin1String("training.type") || f.metric() == QLatin1String("type");
+}
+
+// "cycling" on the type keeps every ride the training load counts as cycling, so a FIT ride
+// typed "road" or "gravel" by its bike profile is one wherever rides are filtered.
+std::optional<LoadSport> sportNamedBy(const QString &filterText)
+{
+    if (filterText.trimmed().compare(QLatin1String("cycling"), Qt::CaseInsensitive) == 0)
+        return LoadSport::cycling;
+    return std::nullopt;
+}
+
 bool valuePasses(
     const ValueMap &row, const VelmoraFilter &f, const Value &rowValue, const Value &filterValue)
 {
     const QString filterText = textOf(filterValue);
+    if (isTypeFilter(f) && rowValue.isString()
+        && (f.comparison() == QuerableItemFilterComparison::equal
+            || f.comparison() == QuerableItemFilterComparison::notEqual))
+        if (const auto sport = sportNamedBy(filterText)) {
+            const bool counts = loadSportOf(rowValue.toString()) == *sport;
+            return f.comparison() == QuerableItemFilterComparison::equal ? counts : !counts;
+        }
     if (f.metric().endsWith(QLatin1String("tags")) && rowValue.isList()) {
         const QString wanted = filterText.toLower();
         for (const Value &tag : rowValue.toList())
@@ -236,6 +258,9 @@ QStringList extractTrainingTypesFromFilters(const std::vector<VelmoraFilter> &fi
             for (const QChar c : text)
                 if (c.unicode() > 127)
                     return {};
+            // "cycling" keeps every type that counts as a ride: all are read.
+            if (sportNamedBy(text))
+                return {};
             if (!out.contains(text.toLower()))
                 out << text.toLower();
         }

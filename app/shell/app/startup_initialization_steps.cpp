@@ -28,6 +28,7 @@
 #include "stores/settings/providers/locale_provider.h"
 #include "stores/settings/settings_services.h"
 #include "stores/settings/velmora_directories.h"
+#include "stores/training/data/missing_figures_upgrade.h"
 #include "stores/training/data/training_session_repository.h"
 #include "views/agent_tools/agent_data_tools.h"
 #include "views/agent_tools/code_runner.h"
@@ -177,6 +178,14 @@ void StartupInitializationSteps::initializeDependencies(ServiceRegistry &registr
     if (&registry == &ServiceRegistry::instance()) {
         initializeQueryableMetricsInBackground();
         startTagController(registry);
+        // Sessions an older program stored with 0 for figures their file left out get them
+        // from their samples, once, while the program runs.
+        if (registry.isRegistered<VelmoraDatabase>() && registry.tryFind<DuckDBService>()) {
+            auto sessions = registry.find<TrainingSessionRepository>();
+            auto upgrade = std::make_shared<MissingFiguresUpgrade>(sessions);
+            registry.put(upgrade);
+            upgrade->start();
+        }
     }
 }
 

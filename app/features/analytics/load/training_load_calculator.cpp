@@ -1,21 +1,15 @@
 #include "features/analytics/load/training_load_calculator.h"
 
+#include "core/foundation/training_load/load_sport.h"
 #include "stores/settings/models/athlete_settings.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 
 namespace velmora {
 
 namespace {
-
-bool containsAny(const QString &lower, std::initializer_list<const char *> words)
-{
-    return std::any_of(words.begin(), words.end(),
-        [&](const char *w) { return lower.contains(QLatin1String(w)); });
-}
 
 // Spreads a lap total over the sample gaps: each gap's share of the duration.
 SampleSeries spreadOverGaps(const SampleSeries &samples, double total, double durationSec)
@@ -155,27 +149,28 @@ SampleSeries TrainingLoadCalculator::calculateEffortForLap(
 
 bool TrainingLoadCalculator::isCyclingSport(const QString &sport)
 {
-    return containsAny(sport.toLower(), {"cycling", "bike", "biking", "mtb"});
+    return loadSportOf(sport) == LoadSport::cycling;
 }
 
 bool TrainingLoadCalculator::isRunningSport(const QString &sport)
 {
-    return containsAny(sport.toLower(), {"run", "treadmill", "jogging"});
+    return loadSportOf(sport) == LoadSport::running;
 }
 
 QString TrainingLoadCalculator::loadSport(const QString &sport, const QString &lapType)
 {
-    if (isCyclingSport(sport) || isRunningSport(sport))
-        return sport;
     const QString lower = sport.toLower();
-    if (lower == QLatin1String("road") || lower == QLatin1String("gravel"))
+    if (lower != QLatin1String("road") && lower != QLatin1String("gravel")
+        && loadSportOf(sport) != LoadSport::other)
+        return sport;
+    switch (loadSportOf(sport, lapType)) {
+    case LoadSport::cycling:
         return QStringLiteral("cycling");
-    bool isNumber = false;
-    const int fitSport = lapType.toInt(&isNumber);
-    if (isNumber && (fitSport == 2 || fitSport == 21))
-        return QStringLiteral("cycling");
-    if (isNumber && fitSport == 1)
+    case LoadSport::running:
         return QStringLiteral("running");
+    case LoadSport::other:
+        break;
+    }
     return sport;
 }
 

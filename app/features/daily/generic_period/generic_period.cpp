@@ -103,4 +103,32 @@ Result<std::vector<ContinuousHrData>> convertOuraHrDataToContinuousHrData(const 
     return out;
 }
 
+bool storesHeartRateReadings(
+    ServiceRegistry &registry, const std::vector<GenericPeriodEntity> &samples)
+{
+    // source code -> instant (microseconds) -> beats
+    std::map<int, std::map<int64_t, int64_t>> wanted;
+    for (const GenericPeriodEntity &s : samples)
+        if (s.type == GenericPeriodType::heartRate && s.value >= 0 && s.value <= 255)
+            wanted[s.integration][s.timestamp.microsecondsSinceEpoch()] = int64_t(s.value);
+    if (wanted.empty())
+        return false;
+    HrSamplesRepository store(registry);
+    for (const auto &[code, readings] : wanted) {
+        const DateTime from = DateTime::fromMicrosecondsSinceEpoch(readings.begin()->first, true);
+        const DateTime to
+            = DateTime::fromMicrosecondsSinceEpoch(std::prev(readings.end())->first + 1, true);
+        std::map<int64_t, int64_t> stored;
+        for (const ValueMap &row : store.getHrSamplesForRange(from, to, intToSource(code)))
+            stored[row.value(u"timestamp").toDateTime().microsecondsSinceEpoch()]
+                = row.value(u"hr").toInt();
+        for (const auto &[t, bpm] : readings) {
+            const auto it = stored.find(t);
+            if (it == stored.end() || it->second != bpm)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace velmora

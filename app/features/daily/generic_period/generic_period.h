@@ -26,6 +26,11 @@ std::vector<GenericPeriodEntity> continuousHrToGenericPeriodEntities(const Conti
 /// Heart rate, MET and steps each in one write; a later sample of the same source and instant wins.
 VoidResult saveGenericPeriod(
     ServiceRegistry &registry, const std::vector<GenericPeriodEntity> &samples);
+/// True when `samples` hold heart-rate readings and the sample store already holds each of them
+/// (same source, instant and beats): storing them again would add nothing. Readings the store
+/// never keeps (outside 0-255) and other kinds are not looked at.
+bool storesHeartRateReadings(
+    ServiceRegistry &registry, const std::vector<GenericPeriodEntity> &samples);
 /// Every day is tried; a failing day is logged and the call fails after the rest are stored.
 VoidResult saveContinuousHrData(
     ServiceRegistry &registry, const std::vector<ContinuousHrData> &days);

@@ -77,7 +77,8 @@ QString GarminIntegrationInfoController::summaryOf(const GarminImportCounts &cou
         pieces << tx(l10n::hiUpdatedHrZones);
     if (counts.value(QStringLiteral("powerZones")) > 0)
         pieces << tx(l10n::hiUpdatedPowerZones);
-    // What a re-import found stored already (days and nights are written over, sessions kept).
+    // What a re-import found stored already (days and nights are written over, sessions and
+    // zones alike kept).
     QStringList known;
     if (const int64_t n = counts.value(QStringLiteral("trainingSessionKnown")); n > 0)
         known << tx(l10n::hiKnownSessions).arg(n);
@@ -85,6 +86,10 @@ QString GarminIntegrationInfoController::summaryOf(const GarminImportCounts &cou
         known << tx(l10n::hiKnownDaily).arg(m);
     if (const int64_t s = counts.value(QStringLiteral("sleepDataKnown")); s > 0)
         known << tx(l10n::hiKnownSleep).arg(s);
+    if (counts.value(QStringLiteral("heartRateZonesKnown")) > 0)
+        known << tx(l10n::hiKnownHrZones);
+    if (counts.value(QStringLiteral("powerZonesKnown")) > 0)
+        known << tx(l10n::hiKnownPowerZones);
     if (pieces.isEmpty() && !known.isEmpty())
         return tx(l10n::hiNoNewDataBut).arg(known.join(QStringLiteral(", ")));
     return (pieces + known).join(QStringLiteral(", "));

@@ -72,9 +72,11 @@ std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImpo
     const QString knownTraining = QStringLiteral("trainingSessionKnown");
     const QString knownSleep = QStringLiteral("sleepResultKnown");
     const QString knownActivity = QStringLiteral("activityKnown");
+    const QString knownHeartRate = QStringLiteral("hr247Known");
     if (!counts.contains(training) && !counts.contains(sleep) && !counts.contains(activity)
         && !counts.contains(heartRate) && !counts.contains(knownTraining)
-        && !counts.contains(knownSleep) && !counts.contains(knownActivity))
+        && !counts.contains(knownSleep) && !counts.contains(knownActivity)
+        && !counts.contains(knownHeartRate))
         return std::nullopt;
     QStringList pieces;
     if (const int64_t n = counts.value(training); n >= 1)
@@ -85,7 +87,8 @@ std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImpo
         pieces << tx(l10n::hiActivityRecords).arg(k);
     if (const int64_t h = counts.value(heartRate); h > 0)
         pieces << tx(l10n::hiHeartRateRecords).arg(h);
-    // What a re-import found stored already: kept sessions, days and nights written over.
+    // What a re-import found stored already: kept sessions and heart-rate days, days and nights
+    // written over.
     QStringList known;
     if (const int64_t n = counts.value(knownTraining); n > 0)
         known << tx(l10n::hiKnownSessions).arg(n);
@@ -93,6 +96,8 @@ std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImpo
         known << tx(l10n::hiKnownSleep).arg(m);
     if (const int64_t k = counts.value(knownActivity); k > 0)
         known << tx(l10n::hiKnownActivity).arg(k);
+    if (const int64_t h = counts.value(knownHeartRate); h > 0)
+        known << tx(l10n::hiKnownHeartRate).arg(h);
     if (pieces.isEmpty() && !known.isEmpty())
         return tx(l10n::hiNoNewDataBut).arg(known.join(QStringLiteral(", ")));
     return (pieces + known).join(QStringLiteral(", "));

@@ -129,7 +129,7 @@ bool DatabaseBackupUtils::isEmptyDatabase(VelmoraDatabase &database)
 {
     auto tables = database.select(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-        "AND name <> 'backup_generation'"));
+        "AND name NOT IN ('backup_generation', 'data_upgrades')"));
     if (tables.isFailure())
         return true; // cannot tell: older sets are kept rather than pruned
     for (const ValueMap &row : tables.value()) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +61,36 @@ std::shared_ptr<const Zone> makeZone(QString name, decltype(Zone::lowerBound) lo
     decltype(Zone::upperBound) upper, uint32_t color = Zone::kDefaultColor)
 {
     return std::make_shared<const Zone>(Zone {std::move(name), lower, upper, color});
+}
+
+/// Zone lists alike by their names, bounds and colours (a list read again from the file or from
+/// an export holds new objects); bounds within a millionth of a unit.
+template<typename Zone> bool sameZoneValues(const ZoneList<Zone> &a, const ZoneList<Zone> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto near = [](double x, double y) { return x == y || std::abs(x - y) < 1e-6; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        if (!a[i] || !b[i])
+            return false;
+        if (a[i]->name != b[i]->name || a[i]->color != b[i]->color
+            || !near(double(a[i]->lowerBound), double(b[i]->lowerBound))
+            || !near(double(a[i]->upperBound), double(b[i]->upperBound)))
+            return false;
+    }
+    return true;
+}
+
+template<typename Zone> bool sameZoneSetValues(const ZoneSets<Zone> &a, const ZoneSets<Zone> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].first != b[i].first || !sameZoneValues(a[i].second, b[i].second))
+            return false;
+    return true;
 }
 
 /// Five heart-rate zones "Zone 1" to "Zone 5" of a maximum heart rate M: upper bounds at the four

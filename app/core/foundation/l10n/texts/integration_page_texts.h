@@ -193,6 +193,10 @@ namespace velmora::l10n {
     X(hiKnownSleep, u"%1 sleep records already stored", u"Jo tallennettuja unitietoja: %1")         \
     X(hiKnownActivity, u"%1 activity records already stored",                                       \
         u"Jo tallennettuja aktiivisuustietoja: %1")                                                 \
+    X(hiKnownHeartRate, u"%1 heart rate records already stored",                                    \
+        u"Jo tallennettuja syketietoja: %1")                                                        \
+    X(hiKnownHrZones, u"Heart rate zones already stored", u"Sykealueet on jo tallennettu")          \
+    X(hiKnownPowerZones, u"Power zones already stored", u"Tehoalueet on jo tallennettu")            \
     X(hiNoNewDataBut, u"Import completed with no new data found: %1",                               \
         u"Tuonti valmis, uusia tietoja ei löytynyt: %1")                                            \
     X(hiUpdatedHrZones, u"Updated heart rate zones", u"Sykealueet päivitetty")                      \

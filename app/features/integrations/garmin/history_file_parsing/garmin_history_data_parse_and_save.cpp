@@ -415,8 +415,14 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     if (auto &zones = parsed.heartRateZones) {
                         if (!m_services.athleteSettings)
                             throw std::runtime_error("The athlete settings are not registered");
-                        const VoidResult updated = m_services.athleteSettings->updateHeartRateZones(
-                            {zones->zones, zones->maxHeartRate});
+                        const UpdateHeartRateZonesParams params {zones->zones, zones->maxHeartRate};
+                        // The same zones again are no news (and no write).
+                        if (m_services.athleteSettings->holdsHeartRateZones(params)) {
+                            counts.raise(QStringLiteral("heartRateZonesKnown"));
+                            break;
+                        }
+                        const VoidResult updated
+                            = m_services.athleteSettings->updateHeartRateZones(params);
                         if (updated.isSuccess()) {
                             counts.raise(QStringLiteral("heartRateZones"));
                             m_logger.info(QStringLiteral("Updated heart rate zones: Max HR %1")
@@ -432,8 +438,13 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     if (auto &zones = parsed.powerZones) {
                         if (!m_services.athleteSettings)
                             throw std::runtime_error("The athlete settings are not registered");
-                        const VoidResult updated = m_services.athleteSettings->updatePowerZones(
-                            {zones->zonesBySport, zones->ftp});
+                        const UpdatePowerZonesParams params {zones->zonesBySport, zones->ftp};
+                        if (m_services.athleteSettings->holdsPowerZones(params)) {
+                            counts.raise(QStringLiteral("powerZonesKnown"));
+                            break;
+                        }
+                        const VoidResult updated
+                            = m_services.athleteSettings->updatePowerZones(params);
                         if (updated.isSuccess()) {
                             counts.raise(QStringLiteral("powerZones"));
                             m_logger.info(

@@ -374,33 +374,43 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     toSave.push_back(periods);
                 }
                 auto savedDays = std::make_shared<int64_t>(0);
-                group.add({[this, savedDays, toSave = std::move(toSave)]() -> VoidResult {
-                               *savedDays = 0;
-                               for (const auto &periods : toSave) {
-                                   if (!periods.empty()) {
-                                       if (!m_services.registry)
-                                           return Failure(
-                                               QStringLiteral("The sample store is not registered"),
-                                               FailureKind::state);
-                                       if (VoidResult r
-                                           = saveGenericPeriod(*m_services.registry, periods);
-                                           r.isFailure())
-                                           return r;
-                                   }
-                                   ++*savedDays;
-                               }
-                               return {};
-                           },
-                    [&, savedDays, path](const VoidResult &saved) {
-                        if (*savedDays > 0)
-                            counts.raise(QStringLiteral("hr247"), *savedDays);
-                        if (saved.isSuccess())
-                            step();
-                        else
-                            m_logger.warning(
-                                QStringLiteral("Failed to process HR 24/7 file: %1").arg(path),
-                                saved.error().message);
-                    }});
+                auto knownDays = std::make_shared<int64_t>(0);
+                group.add(
+                    {[this, savedDays, knownDays, toSave = std::move(toSave)]() -> VoidResult {
+                         *savedDays = 0;
+                         *knownDays = 0;
+                         for (const auto &periods : toSave) {
+                             if (!periods.empty()) {
+                                 if (!m_services.registry)
+                                     return Failure(
+                                         QStringLiteral("The sample store is not registered"),
+                                         FailureKind::state);
+                                 // A day stored reading by reading already is no news.
+                                 if (storesHeartRateReadings(*m_services.registry, periods)) {
+                                     ++*knownDays;
+                                     continue;
+                                 }
+                                 if (VoidResult r
+                                     = saveGenericPeriod(*m_services.registry, periods);
+                                     r.isFailure())
+                                     return r;
+                             }
+                             ++*savedDays;
+                         }
+                         return {};
+                     },
+                        [&, savedDays, knownDays, path](const VoidResult &saved) {
+                            if (*savedDays > 0)
+                                counts.raise(QStringLiteral("hr247"), *savedDays);
+                            if (*knownDays > 0)
+                                counts.raise(QStringLiteral("hr247Known"), *knownDays);
+                            if (saved.isSuccess())
+                                step();
+                            else
+                                m_logger.warning(
+                                    QStringLiteral("Failed to process HR 24/7 file: %1").arg(path),
+                                    saved.error().message);
+                        }});
                 return false;
             },
             QStringLiteral("Failed to process HR 24/7 file"));
@@ -680,8 +690,10 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
             return Failure(errorText(e), FailureKind::state);
         }
     }();
-    if (!holds(callerKinds, Kind::hr247))
+    if (!holds(callerKinds, Kind::hr247)) {
         counts.remove(QStringLiteral("hr247"));
+        counts.remove(QStringLiteral("hr247Known"));
+    }
     if (!holds(callerKinds, Kind::nightlyRecovery))
         counts.remove(QStringLiteral("nightlyRecovery"));
     if (outcome.isFailure())

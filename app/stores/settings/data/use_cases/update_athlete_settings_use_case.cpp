@@ -57,4 +57,25 @@ VoidResult UpdateAthleteSettingsUseCase::updateHeartRateZones(
     return {};
 }
 
+bool UpdateAthleteSettingsUseCase::holdsPowerZones(const UpdatePowerZonesParams &params)
+{
+    auto stored = m_local->loadAthleteSettings();
+    if (stored.isFailure())
+        return false;
+    auto applied = withGarminPowerZones(stored.value(), params.zonesBySport, params.ftp);
+    if (applied.isFailure())
+        return false;
+    const AthleteSettings &before = stored.value();
+    const AthleteSettings &after = applied.value();
+    return before.ftp == after.ftp && sameZoneValues(before.powerZones, after.powerZones)
+        && sameZoneSetValues(before.sessionSpecificPowerZones, after.sessionSpecificPowerZones);
+}
+
+bool UpdateAthleteSettingsUseCase::holdsHeartRateZones(const UpdateHeartRateZonesParams &params)
+{
+    auto stored = m_local->loadAthleteSettings();
+    return stored.isSuccess() && stored.value().maxHeartRate == params.maxHeartRate
+        && sameZoneValues(stored.value().heartRateZones, params.zones);
+}
+
 } // namespace velmora

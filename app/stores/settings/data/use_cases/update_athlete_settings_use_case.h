@@ -31,6 +31,10 @@ public:
 
     VoidResult updatePowerZones(const UpdatePowerZonesParams &params);
     VoidResult updateHeartRateZones(const UpdateHeartRateZonesParams &params);
+    /// True when the local profile already holds exactly these zones with this FTP or maximum
+    /// heart rate, so that applying them would change nothing (a re-import of one export).
+    bool holdsPowerZones(const UpdatePowerZonesParams &params);
+    bool holdsHeartRateZones(const UpdateHeartRateZonesParams &params);
 
 private:
     std::shared_ptr<AbstractAthleteSettingsRepository> m_local;
