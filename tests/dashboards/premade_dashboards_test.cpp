@@ -75,7 +75,7 @@ TEST(PremadeDashboards, IntegrationVariants)
         size_t cyclingDistanceMetrics;
     };
     for (const Case &c : std::vector<Case> {{"polar", "training.cardio_load", 1},
-             {"garmin", "training.exercise_load", 2}, {"oura", "training.exercise_load", 1}}) {
+             {"garmin", "training.effort_score", 2}, {"oura", "training.effort_score", 1}}) {
         SCOPED_TRACE(c.training.toStdString());
         const auto all = getPremadeDashboards(c.training, "whoop");
         EXPECT_EQ(query(all[0].second[2])->metrics[1].metric, c.loadMetric);
