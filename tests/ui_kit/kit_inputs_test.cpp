@@ -179,6 +179,8 @@ TEST_P(KitInputs, a_long_error_wraps_and_a_value_shows_from_its_start)
     field->editor()->clearFocus();
     field->setText("Z7 Neuromuscular power and a good deal more text than fits");
     EXPECT_EQ(field->lineEdit()->cursorPosition(), 0) << "the start shows, not the end";
+    QTest::keyClicks(field->lineEdit(), "!");
+    EXPECT_TRUE(field->text().endsWith("fits!")) << "typing goes on at the end";
 }
 
 TEST_P(KitInputs, text_field_border_shows_focus_and_disabled_state)

@@ -133,8 +133,10 @@ void KitTextInput::setText(const QString &text)
     m_filtering = true;
     if (m_line) {
         m_line->setText(text);
-        // A value put in from outside reads from its start, as a label would.
-        if (!m_line->hasFocus())
+        // A value put in from outside reads from its start, as a label would; typing goes on
+        // at its end.
+        m_startShown = !m_line->hasFocus();
+        if (m_startShown)
             m_line->setCursorPosition(0);
     } else {
         m_plain->setPlainText(text);
@@ -367,6 +369,19 @@ QColor KitTextInput::currentBorderColor() const
 
 bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == editor() && m_line && m_startShown) {
+        const QEvent::Type type = event->type();
+        const bool byPointer = type == QEvent::MouseButtonPress
+            || (type == QEvent::FocusIn
+                && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason);
+        if (type == QEvent::KeyPress || type == QEvent::FocusIn || byPointer) {
+            // A click puts the cursor where it lands; keys and the keyboard's focus go on from
+            // the end, as after any text put in.
+            if (!byPointer)
+                m_line->end(false);
+            m_startShown = false;
+        }
+    }
     if (watched == editor()) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             updatePlaceholder();

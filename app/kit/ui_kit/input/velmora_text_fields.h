@@ -108,6 +108,8 @@ private:
     QString m_lastText;
     bool m_filtering = false;
     int m_errorBand = 0;
+    /// The line shows the start of a text put in, its cursor parked there until the user comes.
+    bool m_startShown = false;
     KitFormFollower *m_follower = nullptr;
 };
 
