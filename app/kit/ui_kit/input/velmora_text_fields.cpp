@@ -376,8 +376,8 @@ bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
                 && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason);
         if (type == QEvent::KeyPress || type == QEvent::FocusIn || byPointer) {
             // A click puts the cursor where it lands; keys and the keyboard's focus go on from
-            // the end, as after any text put in.
-            if (!byPointer)
+            // the end, as after any text put in (or replace what is selected).
+            if (!byPointer && !m_line->hasSelectedText())
                 m_line->end(false);
             m_startShown = false;
         }
