@@ -370,14 +370,12 @@ QColor KitTextInput::currentBorderColor() const
 bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor() && m_line && m_startShown) {
-        const QEvent::Type type = event->type();
-        const bool byPointer = type == QEvent::MouseButtonPress
-            || (type == QEvent::FocusIn
-                && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason);
-        if (type == QEvent::KeyPress || type == QEvent::FocusIn || byPointer) {
-            // A click puts the cursor where it lands; keys and the keyboard's focus go on from
-            // the end, as after any text put in (or replace what is selected).
-            if (!byPointer && !m_line->hasSelectedText())
+        // A click puts the cursor where it lands; the first key goes on from the end, as after
+        // any text put in (or replaces what is selected). Focus alone leaves the start shown.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_startShown = false;
+        else if (event->type() == QEvent::KeyPress) {
+            if (!m_line->hasSelectedText())
                 m_line->end(false);
             m_startShown = false;
         }
