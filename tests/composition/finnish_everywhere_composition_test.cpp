@@ -31,6 +31,7 @@
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/utils/painted_text_item.h"
@@ -57,6 +58,8 @@
 #include "views/custom_scripts/custom_script_text_field.h"
 #include "views/custom_scripts/settings_custom_scripts_page.h"
 #include "views/date_menu/default_date_context_menu.h"
+#include "views/garmin/garmin_history_import_dialog.h"
+#include "views/history_import/export_import_dialog.h"
 #include "views/home/dialogs/dashboard_dialogs.h"
 #include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 #include "views/home_tiles/widget_add/add_edit_widget_rules.h"
@@ -65,6 +68,7 @@
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning/planning_dialogs.h"
 #include "views/planning_page/planning_page.h"
+#include "views/polar/polar_history_import_dialog.h"
 #include "views/session_cards/search/training_session_simple_search_widget.h"
 #include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_details/view/training_session_details.h"
@@ -80,6 +84,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -87,6 +92,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -100,6 +106,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
@@ -428,6 +435,221 @@ QStringList cutTexts(QWidget *root)
     return found;
 }
 
+/// The text as drawn: a mnemonic's marker is not.
+QString withoutMnemonic(QString text)
+{
+    static const QRegularExpression marker(QStringLiteral("&(.)"));
+    return text.replace(marker, QStringLiteral("\\1"));
+}
+
+/// Texts a user cannot read whole at the room they are given: a label's line wider than the
+/// label, wrapped lines taller than it, or cut with an ellipsis to almost nothing; a button's or
+/// a tab's text wider than its room; a text field's text or hint wider than the field, or its
+/// start scrolled out of sight.
+QStringList clippedTexts(QWidget *root)
+{
+    QStringList found;
+    if (!root || !root->isVisible())
+        return found;
+    const auto describe = [](const QWidget *w, const QString &text, int needs, int room) {
+        return QStringLiteral("\"%1\" in %2 %3 needs %4 px, has %5")
+            .arg(text, QString::fromLatin1(w->metaObject()->className()), w->objectName())
+            .arg(needs)
+            .arg(room);
+    };
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->width() <= 0)
+            continue;
+        // A text field draws its error under its frame.
+        if (auto *field = qobject_cast<KitTextInput *>(w); field && !field->errorText().isEmpty()) {
+            const QRect room = field->errorTextRect();
+            const int needs = QFontMetrics(KitTextInput::errorTextFont())
+                                  .boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20),
+                                      Qt::TextWordWrap, field->errorText())
+                                  .height();
+            if (needs > room.height())
+                found << describe(field, field->errorText(), needs, room.height())
+                             .replace(QStringLiteral(" px"), QStringLiteral(" px high"));
+        }
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QString text = label->text();
+            if (text.isEmpty())
+                continue;
+            if (label->wordWrap()) {
+                const int needs = label->heightForWidth(label->width());
+                if (needs > label->height() + 1)
+                    found << describe(label, readable(text), needs, label->height())
+                                 .replace(QStringLiteral(" px"), QStringLiteral(" px high"));
+                continue;
+            }
+            // Cut to fit, yet so narrow that next to nothing of it shows.
+            if (!Qt::mightBeRichText(text) && text.endsWith(QChar(0x2026))
+                && text.chopped(1).trimmed().size() < 3)
+                found << QStringLiteral("\"%1\" in %2 %3 is cut to nothing")
+                             .arg(text, QString::fromLatin1(label->metaObject()->className()),
+                                 label->objectName());
+            continue;
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const QString text = withoutMnemonic(button->text());
+            if (text.isEmpty())
+                continue;
+            const int needs = button->sizeHint().width();
+            const int textNeeds = button->fontMetrics().horizontalAdvance(text);
+            if (needs > button->width() + 1 && textNeeds > button->width() - 8)
+                found << describe(button, text, needs, button->width());
+            continue;
+        }
+        if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            const int pad = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            for (int i = 0; i < bar->count(); ++i) {
+                const QRect tab = bar->tabRect(i);
+                const QString text = withoutMnemonic(bar->tabText(i));
+                const int needs = bar->fontMetrics().horizontalAdvance(text)
+                    + (bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4);
+                if (needs > tab.width() - pad / 2 || tab.right() > bar->rect().right() + 1
+                    || tab.left() < 0)
+                    found << describe(bar, text, needs, std::max(0, tab.width() - pad / 2));
+            }
+            continue;
+        }
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            if (line->echoMode() != QLineEdit::Normal)
+                continue;
+            const bool hint = line->text().isEmpty();
+            const QString text = hint ? line->placeholderText() : line->text();
+            if (text.isEmpty())
+                continue;
+            const QMargins margins = line->textMargins();
+            const int frame = line->hasFrame()
+                ? 2 * line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line)
+                : 0;
+            // Two pixels each side are the field's own margin.
+            const int room
+                = line->contentsRect().width() - margins.left() - margins.right() - frame - 4;
+            const int needs = line->fontMetrics().horizontalAdvance(text);
+            if (needs > room + 1)
+                found << describe(line, text, needs, room);
+        }
+    }
+    return found;
+}
+
+/// Popups (menus, dropdown lists, tooltips) not wholly inside the window they belong to, or
+/// lying over the control that opened them.
+QStringList popupsOffTheWindow(QWidget *window)
+{
+    QStringList found;
+    if (!window || !window->isVisible())
+        return found;
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top == window
+            || !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip))
+            continue;
+        const QRect at = top->geometry();
+        QString name = QString::fromLatin1(top->metaObject()->className());
+        if (!inside.contains(at))
+            found << QStringLiteral("%1 at %2,%3 %4x%5 leaves the window %6,%7 %8x%9")
+                         .arg(name)
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(at.width())
+                         .arg(at.height())
+                         .arg(inside.x())
+                         .arg(inside.y())
+                         .arg(inside.width())
+                         .arg(inside.height());
+        QWidget *anchor = top->parentWidget();
+        if (top->windowType() == Qt::Popup && anchor && !anchor->isWindow()
+            && anchor->window() == window) {
+            const QRect opener(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+            // Under the control or above it, touching it.
+            const bool beside = (std::abs(at.top() - opener.bottom()) <= 8
+                                    || std::abs(at.bottom() - opener.top()) <= 8)
+                && !at.intersected(opener).isValid();
+            if (!beside)
+                found << QStringLiteral("%1 at %2,%3 %4x%5 does not open beside the %6 %7 at "
+                                        "%8,%9 %10x%11 that opened it")
+                             .arg(name)
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .arg(QString::fromLatin1(anchor->metaObject()->className()),
+                                 anchor->objectName())
+                             .arg(opener.x())
+                             .arg(opener.y())
+                             .arg(opener.width())
+                             .arg(opener.height());
+        }
+    }
+    return found;
+}
+
+/// The part of the widget that shows, in window coordinates: cut by every widget it lies in
+/// (a scrolled view shows only what is inside it).
+QRect shownPart(const QWidget *w)
+{
+    QRect part(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        part &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+    return part;
+}
+
+/// Texts lying under a widget a page floats over its own content (a docked composer): what its
+/// shown children cover of a label or a list of the page. The window's own layers (dialogs,
+/// toasts) float over everything by design and are not counted.
+QStringList coveredTexts(QWidget *window)
+{
+    QStringList found;
+    if (!window || !window->isVisible())
+        return found;
+    for (QWidget *floating : window->findChildren<QWidget *>()) {
+        QWidget *page = floating->parentWidget();
+        if (!floating->isVisible() || floating->isWindow() || !page || page == window
+            || page->isWindow() || !page->layout() || page->layout()->indexOf(floating) >= 0
+            || qobject_cast<ModalOverlay *>(floating))
+            continue;
+        // A page pushed over the page, covering it whole, is a page of its own.
+        if (floating->geometry().contains(page->rect()))
+            continue;
+        // Only a floating widget stacked over a page that also lays out content of its own.
+        const QObjectList &siblings = page->children();
+        const qsizetype floatingAt = siblings.indexOf(floating);
+        QRect covers;
+        for (QWidget *child : floating->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                covers |= QRect(child->mapTo(window, QPoint(0, 0)), child->size());
+        if (!covers.isValid())
+            continue;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible() || floating->isAncestorOf(w))
+                continue;
+            const auto *label = qobject_cast<QLabel *>(w);
+            const bool text = (label && !label->text().isEmpty())
+                || qobject_cast<QAbstractItemView *>(w)
+                || qobject_cast<chart::ChartPictureView *>(w);
+            if (!text)
+                continue;
+            // Under the floating widget only when its branch of the page is stacked below it.
+            const QWidget *branch = w;
+            while (branch->parentWidget() != page)
+                branch = branch->parentWidget();
+            if (siblings.indexOf(const_cast<QWidget *>(branch)) > floatingAt)
+                continue;
+            const QRect under = shownPart(w) & covers;
+            if (under.isValid() && under.width() > 2 && under.height() > 2)
+                found << QStringLiteral("%1 %2 \"%3\" lies under %4 %5")
+                             .arg(QString::fromLatin1(w->metaObject()->className()),
+                                 w->objectName(), label ? readable(label->text()) : QString(),
+                                 QString::fromLatin1(floating->metaObject()->className()),
+                                 floating->objectName());
+        }
+    }
+    return found;
+}
+
 /// What the catalogue holds, in both languages.
 struct CatalogueTexts
 {
@@ -647,7 +869,10 @@ struct Stop
         dayTooltip,
         graphSelection,
         refusedTagDelete,
-        badExpression
+        badExpression,
+        scriptNameError,
+        importFinished,
+        lowestSelect
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -952,6 +1177,8 @@ protected:
         QList<Shown> heldUp;
         if (stop.details == Stop::Details::refusedTagDelete)
             heldUp += deleteATagTheStoreKeeps();
+        if (stop.details == Stop::Details::scriptNameError)
+            nameTheScriptWrongly();
         for (const char *control : stop.press) {
             if (stop.chooser && control == stop.press.back())
                 heldUp = pressOpeningAChooser(stop, control);
@@ -964,6 +1191,8 @@ protected:
             describeTheFirstMetric();
         if (stop.details == Stop::Details::badExpression)
             saveABadExpression();
+        if (stop.details == Stop::Details::importFinished)
+            importAnExportWithNothingNew();
         if (stop.waitFor) {
             EXPECT_TRUE(waitUntil([&] { return shownControl(stop.waitFor) != nullptr; }, 20000))
                 << stop.waitFor << " did not show";
@@ -975,6 +1204,8 @@ protected:
         waitUntilQuiet();
         if (stop.details == Stop::Details::dayTooltip)
             restOnADay();
+        if (stop.details == Stop::Details::lowestSelect)
+            openTheLowestSelect();
         QList<Shown> shown = shownNow(stop.name) + heldUp;
         if (stop.everyTab)
             shown += everyOtherTab(stop.name);
@@ -1579,6 +1810,86 @@ protected:
     TrainingSessionTemplate m_template;
     /// What the last stop showed cut off at its right.
     QStringList m_cutOff;
+    /// Whether every look also gathers what is clipped, into m_clipped.
+    bool m_lookForClipping = false;
+    QStringList m_clipped;
+
+    /// The script's name is one its code does not declare: the name field shows its error.
+    void nameTheScriptWrongly()
+    {
+        auto *page = window()->findChild<SettingsCustomScriptsPage *>();
+        ASSERT_NE(page, nullptr);
+        page->editor()->editName(QStringLiteral("undeclaredScriptName"));
+        ASSERT_TRUE(waitUntil([&] {
+            auto *field = page->findChild<KitTextInput *>(QStringLiteral("script_name"));
+            return field && !field->errorText().isEmpty();
+        })) << "the name field shows no error";
+    }
+
+    /// The open export import dialog run over an export folder with nothing new in it: its
+    /// status line says so.
+    void importAnExportWithNothingNew()
+    {
+        const QString folder = homePath(QStringLiteral("export-with-nothing-new"));
+        QDir().mkpath(folder);
+        // Polar's profile alone, and Garmin's zones, which the athlete's settings then show.
+        const QString wellness = folder + QStringLiteral("/DI_CONNECT/DI-Connect-Wellness");
+        QDir().mkpath(wellness);
+        const std::pair<QString, QByteArray> files[] = {
+            {folder + QStringLiteral("/account-profile.json"), R"({"a": 1})"},
+            {wellness + QStringLiteral("/user_heartRateZones.json"),
+                R"([{"zone1Floor": 100, "zone2Floor": 120, "zone3Floor": 140, )"
+                R"("zone4Floor": 160, "zone5Floor": 175, "maxHeartRateUsed": 191}])"},
+            {wellness + QStringLiteral("/user_powerZones.json"),
+                R"([{"sport": "CYCLING", "functionalThresholdPower": 265, "zone1Floor": 0, )"
+                R"("zone2Floor": 138, "zone3Floor": 188, "zone4Floor": 225, "zone5Floor": 263, )"
+                R"("zone6Floor": 300, "zone7Floor": 375}])"},
+        };
+        for (const auto &[path, bytes] : files) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const auto answer = [folder] { return std::optional(folder); };
+        const auto none = []() -> std::optional<QString> { return std::nullopt; };
+        setPolarExportPickers(none, answer);
+        setGarminExportPickers(none, answer);
+        auto *content = shownControl("polar_history_import_dialog");
+        if (!content)
+            content = shownControl("garmin_history_import_dialog");
+        ASSERT_NE(content, nullptr) << "no import dialog is open";
+        auto *dialog = qobject_cast<ExportImportDialogContent *>(content);
+        ASSERT_NE(dialog, nullptr);
+        click(dialog->selectButton());
+        if (!dialog->allDatesCheckbox()->isChecked())
+            dialog->allDatesCheckbox()->click();
+        settle();
+        click(dialog->startButton());
+        ASSERT_TRUE(waitUntil(
+            [&] { return dialog->closeButton()->isEnabled() && dialog->progress()->isVisible(); },
+            60000))
+            << "the import did not end";
+        setPolarExportPickers({}, {});
+        setGarminExportPickers({}, {});
+    }
+
+    /// The select lowest in the window opened, as a click opens it.
+    void openTheLowestSelect()
+    {
+        EditorSelect *lowest = nullptr;
+        const QRect inside = window()->rect();
+        for (auto *select : window()->findChildren<EditorSelect *>())
+            if (select->isVisible() && select->count() > 1 && inside.contains(shownPart(select))
+                && shownPart(select).size() == select->size()
+                && (!lowest
+                    || select->mapTo(window(), QPoint(0, select->height())).y()
+                        > lowest->mapTo(window(), QPoint(0, lowest->height())).y()))
+                lowest = select;
+        ASSERT_NE(lowest, nullptr) << "no select is shown";
+        QTest::mouseClick(lowest, Qt::LeftButton, {}, lowest->rect().center());
+        ASSERT_TRUE(waitUntil([] { return shownMenu() != nullptr; })) << "the select did not open";
+        settle();
+    }
 
     /// The details window of the newest session, opened the program's way.
     void openNewestSessionDetails()
@@ -1853,6 +2164,11 @@ protected:
         m_cutOff.clear();
         for (QWidget *top : QApplication::topLevelWidgets())
             m_cutOff += cutOff(top) + cutTexts(top);
+        if (m_lookForClipping) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                m_clipped += cutTexts(top) + clippedTexts(top);
+            m_clipped += popupsOffTheWindow(window()) + coveredTexts(window());
+        }
         if (!grabDirectory().isEmpty()) {
             QDir().mkpath(grabDirectory());
             const QString file = grabDirectory() + QLatin1Char('/')
@@ -1928,6 +2244,89 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     settle();
     for (const Stop &stop : stops)
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after a restart");
+}
+
+/// The places where texts were seen clipped and popups opening off the window, each as a user
+/// reaches it.
+const Stop kClippingStops[] = {
+    // The home page with its tiles and the assistant's composer docked at the bottom.
+    {QStringLiteral("running dashboard"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::none, premadeName(kPremadeRunning)},
+    {.name = QStringLiteral("add widget"),
+        .page = page::home,
+        .press = {"edit_dashboard_button", "add_widget_button"},
+        .restore = {"edit_dashboard_button"},
+        .everyTab = true},
+    {.name = QStringLiteral("new dashboard"),
+        .page = page::home,
+        .press = {"create_dashboard_button"},
+        .everyTab = true},
+    // The tile editors' filters, as text and in their visual form.
+    tileEditor("clock graph editor", tileKindsName(), WidgetView::clockGraph),
+    {.name = QStringLiteral("visual filter editor"),
+        .page = page::home,
+        .press = {"filter_input_mode"},
+        .restore = {"edit_dashboard_button"},
+        .dashboard = tileKindsName(),
+        .editTile = WidgetView::clockGraph},
+    {QStringLiteral("sessions"), page::sessionExplorer},
+    // The athlete's zones, power zones named "Z1 …" to "Z7 …".
+    {QStringLiteral("settings"), page::settings},
+    {QStringLiteral("script name error"), page::customScripts, false, {}, nullptr, {}, false,
+        Stop::Details::scriptNameError},
+    // The account exports' import dialogs once a run has ended.
+    {QStringLiteral("polar import status"), page::integrations, false,
+        {"integration_tile_polar", "integration_import_history"}, nullptr, {}, false,
+        Stop::Details::importFinished},
+    {QStringLiteral("garmin import status"), page::integrations, false,
+        {"integration_tile_garmin", "integration_import_history"}, nullptr, {}, false,
+        Stop::Details::importFinished},
+    // The template editor's selects, the lowest one opened.
+    {QStringLiteral("phase editor select"), page::planning, false,
+        {"planning_new_template", "add_first_phase", "phase_add_sub"}, "template_editor_back", {},
+        false, Stop::Details::lowestSelect},
+};
+
+class NothingClipped : public FinnishEverywhere
+{
+};
+
+// Every text of the places above is shown whole and every popup opens inside the window, in
+// English and in Finnish (whose words are longer), at the window's default width and at its
+// narrowest.
+TEST_F(NothingClipped, texts_fit_their_room_and_popups_open_inside_the_window)
+{
+    standInAssistant();
+    ASSERT_NE(startApp(StartOptions {QSize(1280, 860)}), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    planWorkouts();
+    addPremadeDashboards();
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+    service<ThemeController>()->setDarkMode(darkGrabs());
+    // VELMORA_FINNISH_ONLY="stop,stop" visits only those stops.
+    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    m_lookForClipping = true;
+    for (const char *language : {"en", "fi"}) {
+        chooseLanguage(language);
+        for (const QSize size : {QSize(1280, 860), QSize(860, 800)}) {
+            window()->resize(size);
+            settle();
+            for (const Stop &stop : kClippingStops) {
+                if (!only.isEmpty() && !only.contains(stop.name))
+                    continue;
+                m_clipped.clear();
+                Stop at = stop;
+                at.name = QStringLiteral("%1 %2").arg(stop.name).arg(size.width());
+                visit(at);
+                m_clipped.removeDuplicates();
+                EXPECT_TRUE(m_clipped.isEmpty())
+                    << at.name.toStdString() << " in " << language << ":\n  "
+                    << m_clipped.join(QStringLiteral("\n  ")).toStdString();
+            }
+        }
+    }
 }
 
 // Signed in, the settings show the account and its deletion, whose confirmation is Finnish too.

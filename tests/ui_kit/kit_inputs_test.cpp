@@ -150,6 +150,39 @@ TEST_P(KitInputs, dense_and_date_field_heights_by_form)
     EXPECT_EQ(date->text().size(), 20) << "a 21st character is refused";
 }
 
+// A long error goes onto more lines under the frame, and the field grows to hold them; a value
+// put in from outside shows from its start, however narrow the field.
+TEST_P(KitInputs, a_long_error_wraps_and_a_value_shows_from_its_start)
+{
+    TextInputOptions options;
+    options.label = "Zone name";
+    auto *field = add(new VelmoraTextField(options));
+    showAt(600);
+    const int plain = field->height();
+    field->setErrorText("Short");
+    QApplication::processEvents();
+    const int oneLine = field->height();
+    EXPECT_EQ(oneLine, plain + kErrorTextHeightPx);
+    field->setErrorText("Script name \"undeclaredScriptName\" must appear as a function name in "
+                        "the script content, and the content must declare it before it runs");
+    field->setFixedWidth(220);
+    QApplication::processEvents();
+    EXPECT_GT(field->height(), oneLine) << "the error takes more than one line";
+    const QRect room = field->errorTextRect();
+    EXPECT_EQ(room.bottom(), field->height() - 1);
+    EXPECT_LE(
+        QFontMetrics(KitTextInput::errorTextFont())
+            .boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, field->errorText())
+            .height(),
+        room.height());
+
+    field->editor()->clearFocus();
+    field->setText("Z7 Neuromuscular power and a good deal more text than fits");
+    EXPECT_EQ(field->lineEdit()->cursorPosition(), 0) << "the start shows, not the end";
+    QTest::keyClicks(field->lineEdit(), "!");
+    EXPECT_TRUE(field->text().endsWith("fits!")) << "typing goes on at the end";
+}
+
 TEST_P(KitInputs, text_field_border_shows_focus_and_disabled_state)
 {
     TextInputOptions off;

@@ -13,6 +13,7 @@
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/toast_geometry.h"
 #include "kit/ui_kit/tags/tag_chip_geometry.h"
+#include "kit/ui_kit/utils/popup_placement.h"
 #include "kit/ui_kit/utils/ui_language.h"
 #include "support/in_each_language.h"
 
@@ -23,6 +24,32 @@
 
 namespace velmora {
 namespace {
+
+// A dropdown's popup opens under its control while the window has room there, above it near the
+// bottom edge, pressed inside the window sideways and when neither side holds it.
+TEST(PopupPlacementRules, a_popup_opens_beside_its_control_inside_the_window)
+{
+    const QRect window(0, 0, 860, 800);
+    const struct
+    {
+        const char *what;
+        QRect control;
+        QSize popup;
+        int gap;
+        QPoint at;
+    } cases[] = {
+        {"room below", {100, 100, 200, 28}, {200, 150}, 0, {100, 128}},
+        {"room below with a gap", {100, 100, 200, 28}, {200, 150}, 2, {100, 130}},
+        {"near the bottom: above", {100, 700, 200, 28}, {200, 150}, 0, {100, 550}},
+        {"near the bottom with a gap", {100, 700, 200, 28}, {200, 150}, 4, {100, 546}},
+        {"near the right edge", {760, 100, 80, 28}, {200, 150}, 0, {660, 128}},
+        {"too tall for either side: the larger one", {100, 300, 200, 28}, {200, 700}, 0,
+            {100, 100}},
+        {"taller than the window", {100, 300, 200, 28}, {200, 900}, 0, {100, 0}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(popupPositionWithin(c.control, c.popup, window, c.gap), c.at) << c.what;
+}
 
 // A caption a widget keeps is read again in the language shown; a text made of one catalogue
 // text and its argument goes to the form that holds most of it ("Zone 1 Name" is a zone's name

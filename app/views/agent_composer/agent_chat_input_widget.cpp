@@ -7,6 +7,7 @@
 #include "features/search/utils/attachment_converter.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/popup_placement.h"
 #include "kit/ui_kit/widgets/flow_layout.h"
 #include "views/agent_composer/attachment_chips.h"
 #include "views/agent_composer/attachment_pickers.h"
@@ -930,7 +931,7 @@ void AgentChatInputWidget::openAttachPopup()
     menu->addAction(action);
     menu->setFixedWidth(420);
     menu->setMaximumHeight(520);
-    menu->popup(m_attach->mapToGlobal(QPoint(0, m_attach->height() + 4)));
+    popupMenuBeside(menu, m_attach, 4);
 }
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/popup_placement.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/widget_models/value_formatting.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
@@ -687,7 +688,7 @@ void TimeBasedWeekView::openMenu()
         a->setIcon(QIcon(icon));
         connect(a, &QAction::triggered, this, [this, o] { toggleOption(o); });
     }
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+    popupMenuBeside(menu, m_menuButton);
 }
 
 QList<WeekSessionBlock *> TimeBasedWeekView::blocks() const

@@ -235,11 +235,14 @@ void HomePage::onBottomAiOverlayLayout(QSizeF size)
 
 void HomePage::applyBottomInset()
 {
-    const double inset = dashboardBottomInset();
-    if (m_grid)
-        m_grid->setBottomInset(inset);
-    if (m_lanes)
-        m_lanes->setBottomPadding(int(inset));
+    // The docked composer keeps a strip of its own under the dashboard, so no tile's text ever
+    // lies under it, scrolled or not.
+    const int inset = int(std::ceil(dashboardBottomInset()));
+    QMargins margins = m_column->contentsMargins();
+    if (margins.bottom() != inset) {
+        margins.setBottom(inset);
+        m_column->setContentsMargins(margins);
+    }
 }
 
 bool HomePage::eventFilter(QObject *watched, QEvent *event)
@@ -520,7 +523,6 @@ void HomePage::refreshLanes()
         m_notifier->emptyLaneIndices(), m_notifier->emptySectionIndices());
     m_lanes->setEditing(m_notifier->isEditMode());
     m_lanes->setMobile(false);
-    m_lanes->setBottomPadding(int(dashboardBottomInset()));
 }
 
 void HomePage::showPillMenu(const QString &name, QRect globalRect)

@@ -1,5 +1,6 @@
 #include "views/template_editor/editor_select.h"
 
+#include "kit/ui_kit/utils/popup_placement.h"
 #include "kit/ui_kit/utils/ui_language.h"
 
 #include <QMenu>
@@ -84,7 +85,7 @@ void EditorSelect::openMenu()
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }
     menu->setMinimumWidth(width());
-    menu->popup(mapToGlobal(QPoint(0, height())));
+    popupMenuBeside(menu, this);
 }
 
 void EditorSelect::paintEvent(QPaintEvent *)

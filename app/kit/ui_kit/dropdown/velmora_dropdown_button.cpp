@@ -3,6 +3,7 @@
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/popup_placement.h"
 #include "kit/ui_kit/utils/ui_language.h"
 
 #include <QKeyEvent>
@@ -162,7 +163,7 @@ void VelmoraDropdownBase::open()
         connect(action, &QAction::triggered, this, [this, i] { chosen(i); });
     }
     connect(m_menu, &QObject::destroyed, this, [this] { m_menu = nullptr; });
-    m_menu->popup(mapToGlobal(QPoint(0, height() + 2)));
+    popupMenuBeside(m_menu, this, 2);
 }
 
 void VelmoraDropdownBase::mouseReleaseEvent(QMouseEvent *event)

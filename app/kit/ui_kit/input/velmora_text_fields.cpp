@@ -136,10 +136,16 @@ QString KitTextInput::text() const
 void KitTextInput::setText(const QString &text)
 {
     m_filtering = true;
-    if (m_line)
+    if (m_line) {
         m_line->setText(text);
-    else
+        // A value put in from outside reads from its start, as a label would; typing goes on
+        // at its end.
+        m_startShown = !m_line->hasFocus();
+        if (m_startShown)
+            m_line->setCursorPosition(0);
+    } else {
         m_plain->setPlainText(text);
+    }
     m_filtering = false;
     m_lastText = text;
     updatePlaceholder();
@@ -256,6 +262,9 @@ void KitTextInput::applyGeometry()
             narrow, m_options.minLines, hasWidth, m_options.heightPx, hasError);
     else if (m_kind == TextInputKind::date)
         fixedHeight = m.defaultHeightPx;
+    m_errorBand = errorBandHeight(width());
+    if (fixedHeight && hasError)
+        *fixedHeight += m_errorBand - kErrorTextHeightPx;
     if (fixedHeight) {
         setFixedHeight(*fixedHeight + labelInset());
     } else {
@@ -307,7 +316,7 @@ QSize KitTextInput::sizeHint() const
     const bool shrinking = m_kind == TextInputKind::dense && m_options.widthIsMaximum
         && m_options.width && std::isfinite(*m_options.width);
     return {shrinking ? int(*m_options.width) : 200,
-        labelInset() + height + (hasError ? kErrorTextHeightPx : 0)};
+        labelInset() + height + (hasError ? errorBandHeight(this->width()) : 0)};
 }
 
 int KitTextInput::labelInset() const
@@ -325,8 +334,25 @@ int KitTextInput::labelInset() const
 
 QRect KitTextInput::frameRect() const
 {
-    const bool hasError = !m_options.errorText.isEmpty() && m_kind != TextInputKind::date;
-    return rect().adjusted(0, labelInset(), 0, hasError ? -kErrorTextHeightPx : 0);
+    return rect().adjusted(0, labelInset(), 0, -errorBandHeight(width()));
+}
+
+int KitTextInput::errorBandHeight(int width) const
+{
+    if (m_options.errorText.isEmpty() || m_kind == TextInputKind::date)
+        return 0;
+    // A long message wraps onto more lines rather than running past the field's edge.
+    const int lines = QFontMetrics(errorTextFont())
+                          .boundingRect(QRect(0, 0, std::max(1, width - 24), 1 << 20),
+                              Qt::TextWordWrap, m_options.errorText)
+                          .height();
+    return std::max(kErrorTextHeightPx, lines + 4);
+}
+
+QRect KitTextInput::errorTextRect() const
+{
+    const int band = errorBandHeight(width());
+    return QRect(12, height() - band, width() - 24, band);
 }
 
 QColor KitTextInput::currentBorderColor() const
@@ -348,6 +374,17 @@ QColor KitTextInput::currentBorderColor() const
 
 bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == editor() && m_line && m_startShown) {
+        // A click puts the cursor where it lands; the first key goes on from the end, as after
+        // any text put in (or replaces what is selected). Focus alone leaves the start shown.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_startShown = false;
+        else if (event->type() == QEvent::KeyPress) {
+            if (!m_line->hasSelectedText())
+                m_line->end(false);
+            m_startShown = false;
+        }
+    }
     if (watched == editor()) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             updatePlaceholder();
@@ -369,6 +406,9 @@ bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
 void KitTextInput::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A wrapped error takes as many lines as the new width needs.
+    if (errorBandHeight(width()) != m_errorBand)
+        applyGeometry();
     // The editor follows the frame, or it keeps the width the field had when it was made.
     placeEditor();
 }
@@ -437,12 +477,10 @@ void KitTextInput::paintEvent(QPaintEvent *)
         }
     }
     if (!m_options.errorText.isEmpty() && m_kind != TextInputKind::date) {
-        QFont errorFont(QStringLiteral("Inter"));
-        errorFont.setPixelSize(11);
-        p.setFont(errorFont);
+        p.setFont(errorTextFont());
         p.setPen(getRed(theme.scheme.brightness));
-        p.drawText(QRectF(12, height() - kErrorTextHeightPx, width() - 24, kErrorTextHeightPx),
-            Qt::AlignVCenter | Qt::AlignLeft, m_options.errorText);
+        p.drawText(errorTextRect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+            m_options.errorText);
     }
 }
 

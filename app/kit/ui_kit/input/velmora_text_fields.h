@@ -3,6 +3,8 @@
 #include "kit/ui_kit/input/input_filters.h"
 #include "kit/ui_kit/input/text_field_geometry.h"
 
+#include <QFont>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +57,15 @@ public:
     void setText(const QString &text);
     void setErrorText(const QString &text);
     QString errorText() const { return m_options.errorText; }
+    /// Where the error text is drawn, under the frame, wrapped to the field's width, and its
+    /// font.
+    QRect errorTextRect() const;
+    static QFont errorTextFont()
+    {
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(11);
+        return font;
+    }
     QString label() const { return m_options.label; }
     QString hint() const { return m_options.hint; }
     bool isMultiLine() const { return m_plain != nullptr; }
@@ -86,6 +97,8 @@ private:
     void onEdited();
     void applyGeometry();
     QRect frameRect() const;
+    /// The height under the frame that the error text takes at the width: one line or more.
+    int errorBandHeight(int width) const;
     int labelInset() const;
 
     TextInputKind m_kind;
@@ -94,6 +107,9 @@ private:
     QPlainTextEdit *m_plain = nullptr;
     QString m_lastText;
     bool m_filtering = false;
+    int m_errorBand = 0;
+    /// The line shows the start of a text put in, its cursor parked there until the user comes.
+    bool m_startShown = false;
     KitFormFollower *m_follower = nullptr;
 };
 

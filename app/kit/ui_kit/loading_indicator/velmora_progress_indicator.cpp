@@ -24,6 +24,8 @@ VelmoraProgressIndicator::VelmoraProgressIndicator(
 {
     m_label->setStyleSheet(
         QStringLiteral("font-family: \"JetBrainsMono\"; font-size: 9px; letter-spacing: 0.5px;"));
+    // A long status (an import's summary) goes onto more lines instead of past the edge.
+    m_label->setWordWrap(true);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(4);
     auto *layout = new QVBoxLayout(this);
