@@ -43,6 +43,7 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
@@ -51,6 +52,7 @@
 #include "views/activity/activity/activity_details_with_query.h"
 #include "views/agent_chat_app/agent_chat_app.h"
 #include "views/agent_messages/tool_views.h"
+#include "views/athlete_settings/athlete/athlete_settings_mobile.h"
 #include "views/commands/command_palette.h"
 #include "views/commands/global_command_service.h"
 #include "views/custom_metrics/metrics_page.h"
@@ -77,6 +79,8 @@
 #include "views/session_graph/controller/session_selection_notifier.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
 #include "views/settings_pages/licenses/license_registry.h"
+#include "views/settings_pages/settings_page.h"
+#include "views/settings_pages/settings_page_mobile.h"
 #include "views/sleep/screens/details/open_sleep_details.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
@@ -171,7 +175,7 @@ const QStringList kNotFromTheCatalogue {
 /// as a picture (the icon font's glyphs), a comparison's sign, an elided end, a metric's path as
 /// queries and scripts name it ("training.distance").
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦★…=<>!\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$|^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦★…=<>!\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|kg|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$|^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -2073,7 +2077,7 @@ protected:
     {
         static const CatalogueTexts catalogue;
         static const QRegularExpression decimalPoint(
-            QStringLiteral(R"(\d\.\d+\s*(k|km|km/h|mi|mph|W|kcal|bpm|%|/|KB|MB|GB)(\s|$))"));
+            QStringLiteral(R"(\d\.\d+\s*(k|km|km/h|mi|mph|W|kg|kcal|bpm|%|/|KB|MB|GB)(\s|$))"));
         QStringList faults;
         for (const Shown &s : shown) {
             if (decimalPoint.match(s.text).hasMatch())
@@ -2374,6 +2378,103 @@ TEST_F(FinnishEverywhere, an_open_phase_editor_follows_a_switch_of_language)
     collectTexts(shown, window());
     expectFinnish(Stop {QStringLiteral("open phase editor"), page::planning}, shown, englishTexts,
         "after the switch");
+}
+
+// The compact athlete page of a narrow window stays open while the language changes: its rows,
+// its section headers and its values ("70,4 kg", "Ei asetettu") follow at once, the dialogs its
+// rows open speak the new language, and the page is Finnish at the next start.
+TEST_F(
+    FinnishEverywhere, the_compact_athlete_page_follows_a_switch_of_language_and_starts_in_finnish)
+{
+    const QSize narrow(700, 900);
+    ASSERT_NE(startApp(StartOptions {narrow}), nullptr);
+    // A weight with a decimal, so the page shows a number a Finnish reader writes with a comma.
+    auto athlete = service<AthleteSettingsNotifier>();
+    ASSERT_NE(athlete, nullptr);
+    athlete->initialize();
+    ASSERT_TRUE(athlete
+                    ->modifySettings([](const AthleteSettings &current) -> Result<AthleteSettings> {
+                        AthleteSettingsChanges changes;
+                        changes.weightKg = 70.4;
+                        return current.copyWith(changes);
+                    })
+                    .isSuccess());
+    const auto openPage = [&] {
+        service<ThemeController>()->setDarkMode(darkGrabs());
+        window()->resize(narrow);
+        QWidget *shown = showPage(page::settings);
+        ASSERT_NE(shown, nullptr);
+        auto *settings = qobject_cast<SettingsPage *>(shown);
+        if (!settings)
+            settings = shown->findChild<SettingsPage *>();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return settings->mobilePage() != nullptr; }));
+        ASSERT_TRUE(settings->mobilePage()->openRow(QStringLiteral("Athlete")));
+        ASSERT_TRUE(waitUntil([&] {
+            auto *page = window()->findChild<AthleteSettingsMobile *>();
+            return page && page->isVisible() && page->profile()
+                && page->profile()->weightKg == 70.4;
+        }));
+    };
+    // The page, then each dialog or sheet a row opens, closed again once it is read.
+    const std::pair<QString, const char *> places[] = {
+        {QStringLiteral("compact athlete"), nullptr},
+        {QStringLiteral("compact athlete max heart rate"), "athlete_tile_max_heart_rate"},
+        {QStringLiteral("compact athlete reset"), "athlete_tile_reset"},
+        {QStringLiteral("compact athlete weight"), "athlete_tile_weight"},
+        {QStringLiteral("compact athlete speed unit"), "athlete_tile_speed_unit"},
+        {QStringLiteral("compact athlete heart rate zones"), "athlete_tile_heart_rate_zones"},
+        {QStringLiteral("compact athlete threshold pace"), "athlete_tile_ftpa"},
+        {QStringLiteral("compact athlete VO2 max"), "athlete_tile_vo2max"},
+    };
+    const auto look = [&](const QString &name, const char *row) {
+        if (row)
+            pressControl(row);
+        waitUntilQuiet();
+        shownNow(name);
+        // Only the page and what it opens: the settings list it was pushed over is not its own.
+        QList<Shown> shown;
+        m_cutOff.clear();
+        QList<QWidget *> own {window()->findChild<AthleteSettingsMobile *>()};
+        for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
+            if (overlay->isVisible() && !overlay->isClosed())
+                own << overlay;
+        for (QWidget *part : own)
+            if (part) {
+                collectTexts(shown, part);
+                m_cutOff += cutOff(part) + cutTexts(part);
+            }
+        for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
+            if (!overlay->isClosed())
+                overlay->closeOverlay();
+        waitUntil([&] {
+            const QList<ModalOverlay *> overlays = window()->findChildren<ModalOverlay *>();
+            return std::none_of(overlays.begin(), overlays.end(),
+                [](ModalOverlay *o) { return o->isVisible() && !o->isClosed(); });
+        });
+        settle();
+        return shown;
+    };
+    openPage();
+    QHash<QString, QSet<QString>> english;
+    for (const auto &[name, row] : places)
+        for (const Shown &s : look(name, row))
+            english[name].insert(s.text);
+    ASSERT_TRUE(english.value(places[0].first).contains(QStringLiteral("70.4 kg")));
+
+    // Switched while the page is open.
+    chooseLanguage("fi");
+    for (const auto &[name, row] : places)
+        expectFinnish(
+            Stop {name, page::settings}, look(name, row), english.value(name), "after the switch");
+
+    // Built in Finnish at the next start.
+    ASSERT_NE(restartApp(StartOptions {narrow}), nullptr);
+    ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("fi"));
+    openPage();
+    for (const auto &[name, row] : places)
+        expectFinnish(
+            Stop {name, page::settings}, look(name, row), english.value(name), "after a restart");
 }
 
 // The first-run wizard, step by step, before and after Finnish is chosen while it is open.

@@ -109,7 +109,7 @@ QString numberPickerLabel(const QString &unit)
 
 QString numberPickerHint(int minimum, int maximum)
 {
-    return QStringLiteral("Range: %1 - %2").arg(minimum).arg(maximum);
+    return tx(l10n::commonRange).arg(minimum).arg(maximum);
 }
 
 } // namespace velmora

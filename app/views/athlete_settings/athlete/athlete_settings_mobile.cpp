@@ -9,6 +9,7 @@
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
 #include "views/athlete_settings/athlete/athlete_settings_rules.h"
 #include "views/athlete_settings/athlete/zone_editors.h"
@@ -29,15 +30,15 @@ namespace {
 struct SpeedUnitOption
 {
     SpeedUnit unit;
-    QString label;
+    const LocalizedText *label;
     bool operator==(const SpeedUnitOption &other) const { return unit == other.unit; }
 };
 
 const std::vector<SpeedUnitOption> &speedUnitOptions()
 {
     static const std::vector<SpeedUnitOption> options {
-        {SpeedUnit::meters, QStringLiteral("Kilometers (/km)")},
-        {SpeedUnit::miles, QStringLiteral("Miles (/mi)")},
+        {SpeedUnit::meters, &l10n::athKilometers},
+        {SpeedUnit::miles, &l10n::athMiles},
     };
     return options;
 }
@@ -45,12 +46,38 @@ const std::vector<SpeedUnitOption> &speedUnitOptions()
 // Empty trailing texts make no label; a tile shows a blank until the profile is in.
 const QString kNoValueYet = QStringLiteral(" ");
 
+/// The row's title and subtitle in the interface's language from now on.
+void showTileTexts(
+    IosSettingsListTile *tile, const LocalizedText &title, const LocalizedText *subtitle = nullptr)
+{
+    followUiLanguage(tile, [tile, &title, subtitle] {
+        if (auto *label = tile->findChild<QLabel *>(QStringLiteral("tile_title")))
+            label->setText(tx(title));
+        if (auto *label = tile->findChild<QLabel *>(QStringLiteral("tile_subtitle")); subtitle)
+            label->setText(tx(*subtitle));
+    });
+}
+
+IosSettingsSection *section(const LocalizedText &header, const LocalizedText *footer,
+    std::vector<QWidget *> rows, QWidget *parent)
+{
+    auto *made = new IosSettingsSection(
+        tx(header), footer ? tx(*footer) : QString(), std::move(rows), parent);
+    // The section writes its header in capitals, which no catalogue text matches.
+    followUiLanguage(made, [made, &header, footer] {
+        made->headerLabel()->setText(tx(header).toUpper());
+        if (footer)
+            made->footerLabel()->setText(tx(*footer));
+    });
+    return made;
+}
+
 } // namespace
 
 QString formatFtpa(std::optional<int64_t> seconds)
 {
     if (!seconds)
-        return QStringLiteral("Not set");
+        return tx(l10n::athNotSet);
     return thresholdPaceText(*seconds) + QStringLiteral(" /km");
 }
 
@@ -65,68 +92,64 @@ AthleteSettingsMobile::AthleteSettingsMobile(
       m_saves(new QObject(this))
 {
     setObjectName(QStringLiteral("AthleteSettingsMobile"));
-    const auto tile = [this](const QString &name, const QString &title, std::function<void()> onTap,
-                          IosSettingsListTileType type = IosSettingsListTileType::navigation,
-                          const QString &subtitle = {}) {
-        IosSettingsListTileOptions options;
-        options.title = title;
-        options.subtitle = subtitle;
-        options.type = type;
-        options.onTap = std::move(onTap);
-        if (type == IosSettingsListTileType::navigation && subtitle.isEmpty())
-            options.trailingText = kNoValueYet;
-        auto *t = new IosSettingsListTile(std::move(options), this);
-        t->setObjectName(name);
-        return t;
-    };
-    m_maxHeartRate = tile(QStringLiteral("athlete_tile_max_heart_rate"),
-        QStringLiteral("Max Heart Rate"), [this] { showMaxHeartRateDialog(); });
+    const auto tile
+        = [this](const QString &name, const LocalizedText &title, std::function<void()> onTap,
+              IosSettingsListTileType type = IosSettingsListTileType::navigation,
+              const LocalizedText *subtitle = nullptr) {
+              IosSettingsListTileOptions options;
+              options.title = tx(title);
+              options.subtitle = subtitle ? tx(*subtitle) : QString();
+              options.type = type;
+              options.onTap = std::move(onTap);
+              if (type == IosSettingsListTileType::navigation && !subtitle)
+                  options.trailingText = kNoValueYet;
+              auto *t = new IosSettingsListTile(std::move(options), this);
+              t->setObjectName(name);
+              showTileTexts(t, title, subtitle);
+              return t;
+          };
+    m_maxHeartRate = tile(QStringLiteral("athlete_tile_max_heart_rate"), l10n::athMaxHr,
+        [this] { showMaxHeartRateDialog(); });
     IosSettingsListTile *reset = tile(
-        QStringLiteral("athlete_tile_reset"), QStringLiteral("Reset to Default"),
+        QStringLiteral("athlete_tile_reset"), l10n::athResetToDefault,
         [this] { showResetHeartRateDialog(); }, IosSettingsListTileType::action);
     if (auto *title = reset->findChild<QLabel *>(QStringLiteral("tile_title")))
         title->setStyleSheet(QStringLiteral("font-size: 17px; color: #007AFF;"));
-    m_ftp = tile(QStringLiteral("athlete_tile_ftp"),
-        QStringLiteral("FTP (Functional Threshold Power)"), [this] { showFtpDialog(); });
-    m_weight = tile(QStringLiteral("athlete_tile_weight"), QStringLiteral("Weight"),
-        [this] { showWeightDialog(); });
-    m_speedUnit = tile(QStringLiteral("athlete_tile_speed_unit"), QStringLiteral("Speed Unit"),
+    m_ftp = tile(QStringLiteral("athlete_tile_ftp"), l10n::athFtp, [this] { showFtpDialog(); });
+    m_weight = tile(
+        QStringLiteral("athlete_tile_weight"), l10n::athWeightRow, [this] { showWeightDialog(); });
+    m_speedUnit = tile(QStringLiteral("athlete_tile_speed_unit"), l10n::athSpeedUnit,
         [this] { showSpeedUnitDialog(); });
     IosSettingsListTile *heartZones = tile(
-        QStringLiteral("athlete_tile_heart_rate_zones"), QStringLiteral("Heart Rate Zones"),
+        QStringLiteral("athlete_tile_heart_rate_zones"), l10n::athHrZones,
         [this] { navigateToZoneSettings(QStringLiteral("heart_rate")); },
-        IosSettingsListTileType::navigation, QStringLiteral("Customize your training zones"));
+        IosSettingsListTileType::navigation, &l10n::athZonesHint);
     IosSettingsListTile *powerZones = tile(
-        QStringLiteral("athlete_tile_power_zones"), QStringLiteral("Power Zones"),
+        QStringLiteral("athlete_tile_power_zones"), l10n::athPowerZones,
         [this] { navigateToZoneSettings(QStringLiteral("power")); },
-        IosSettingsListTileType::navigation, QStringLiteral("Set FTP and power zones"));
+        IosSettingsListTileType::navigation, &l10n::athPowerZonesHint);
     IosSettingsListTile *paceZones = tile(
-        QStringLiteral("athlete_tile_pace_zones"), QStringLiteral("Pace Zones"),
+        QStringLiteral("athlete_tile_pace_zones"), l10n::athPaceZones,
         [this] { navigateToZoneSettings(QStringLiteral("pace")); },
-        IosSettingsListTileType::navigation, QStringLiteral("Configure running pace zones"));
-    m_ftpa = tile(QStringLiteral("athlete_tile_ftpa"), QStringLiteral("FTPa (Threshold Pace)"),
-        [this] { showFtpaDialog(); });
-    m_lthr = tile(QStringLiteral("athlete_tile_lthr"),
-        QStringLiteral("LTHR (Lactate Threshold HR)"), [this] { showLthrDialog(); });
-    m_vo2max = tile(QStringLiteral("athlete_tile_vo2max"), QStringLiteral("VO2 Max"),
-        [this] { showVo2MaxDialog(); });
+        IosSettingsListTileType::navigation, &l10n::athPaceZonesHint);
+    m_ftpa
+        = tile(QStringLiteral("athlete_tile_ftpa"), l10n::athFtpaRow, [this] { showFtpaDialog(); });
+    m_lthr
+        = tile(QStringLiteral("athlete_tile_lthr"), l10n::athLthrRow, [this] { showLthrDialog(); });
+    m_vo2max = tile(
+        QStringLiteral("athlete_tile_vo2max"), l10n::athVo2MaxRow, [this] { showVo2MaxDialog(); });
 
     auto *end = new QWidget(this);
     end->setFixedHeight(32);
     auto *scroll = new IosSettingsScrollView(
         {
-            new IosSettingsSection(QStringLiteral("Heart Rate"), {}, {m_maxHeartRate, reset}, this),
-            new IosSettingsSection(QStringLiteral("Power"), {}, {m_ftp, m_weight}, this),
-            new IosSettingsSection(QStringLiteral("Units"), {}, {m_speedUnit}, this),
-            new IosSettingsSection(QStringLiteral("Training Zones"),
-                QStringLiteral("Configure your heart rate, power, and pace zones for accurate "
-                               "training analysis."),
+            section(l10n::athHeartRate, nullptr, {m_maxHeartRate, reset}, this),
+            section(l10n::athPower, nullptr, {m_ftp, m_weight}, this),
+            section(l10n::athUnits, nullptr, {m_speedUnit}, this),
+            section(l10n::athTrainingZones, &l10n::athTrainingZonesNote,
                 {heartZones, powerZones, paceZones}, this),
-            new IosSettingsSection(QStringLiteral("Performance Thresholds"),
-                QStringLiteral(
-                    "These values are used for training analysis. They can be set manually or are "
-                    "estimated automatically from your training data."),
-                {m_ftpa, m_lthr, m_vo2max}, this),
+            section(l10n::athThresholds, &l10n::athThresholdsRowsNote, {m_ftpa, m_lthr, m_vo2max},
+                this),
             end,
         },
         this);
@@ -139,6 +162,11 @@ AthleteSettingsMobile::AthleteSettingsMobile(
         // Announced from the worker that saved; queued to this thread.
         connect(m_holder.get(), &AthleteSettingsNotifier::changed, this,
             &AthleteSettingsMobile::reload, Qt::QueuedConnection);
+    // The values are composed texts ("70,4 kg", "Ei asetettu"): written again in the new language.
+    onUiLanguageChange(this, [this] {
+        if (m_profile)
+            showProfile(*m_profile);
+    });
     reload();
 }
 
@@ -181,9 +209,9 @@ void AthleteSettingsMobile::showProfile(const AthleteSettings &profile)
     m_ftpa->trailingLabel()->setText(formatFtpa(profile.ftpa));
     m_lthr->trailingLabel()->setText(profile.lthr
             ? QString::number(*profile.lthr) + QStringLiteral(" bpm")
-            : QStringLiteral("Not set"));
+            : tx(l10n::athNotSet));
     m_vo2max->trailingLabel()->setText(
-        profile.vo2max ? oneDecimalText(*profile.vo2max) : QStringLiteral("Not set"));
+        profile.vo2max ? oneDecimalText(*profile.vo2max) : tx(l10n::athNotSet));
     Q_EMIT profileShown();
 }
 
@@ -225,7 +253,7 @@ void AthleteSettingsMobile::showMaxHeartRateDialog()
         return;
     QPointer<AthleteSettingsMobile> self(this);
     VelmoraDialog::showNumberPicker(this, int(m_profile->maxHeartRate), 1000, 1,
-        QStringLiteral("bpm"), QStringLiteral("Max Heart Rate"), [self](std::optional<int> value) {
+        QStringLiteral("bpm"), tx(l10n::athMaxHr), [self](std::optional<int> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -240,7 +268,7 @@ void AthleteSettingsMobile::showFtpDialog()
         return;
     QPointer<AthleteSettingsMobile> self(this);
     VelmoraDialog::showNumberPicker(this, int(m_profile->ftp), 1000, 1, QStringLiteral("W"),
-        QStringLiteral("FTP (Functional Threshold Power)"), [self](std::optional<int> value) {
+        tx(l10n::athFtp), [self](std::optional<int> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -255,7 +283,7 @@ void AthleteSettingsMobile::showWeightDialog()
         return;
     QPointer<AthleteSettingsMobile> self(this);
     VelmoraDialog::showNumberPicker(this, int(std::round(m_profile->weightKg)), 300, 20,
-        QStringLiteral("kg"), QStringLiteral("Weight (kg)"), [self](std::optional<int> value) {
+        QStringLiteral("kg"), tx(l10n::athWeight), [self](std::optional<int> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -270,8 +298,7 @@ void AthleteSettingsMobile::showLthrDialog()
         return;
     QPointer<AthleteSettingsMobile> self(this);
     VelmoraDialog::showNumberPicker(this, int(m_profile->lthr.value_or(165)), 220, 100,
-        QStringLiteral("bpm"), QStringLiteral("LTHR (Lactate Threshold HR)"),
-        [self](std::optional<int> value) {
+        QStringLiteral("bpm"), tx(l10n::athLthrRow), [self](std::optional<int> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -302,8 +329,8 @@ void AthleteSettingsMobile::showTextDialog(const QString &title, const QString &
             return field;
         },
         options,
-        {{QStringLiteral("Cancel"), std::nullopt, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::commonCancel), std::nullopt, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::commonSave), true, VelmoraDialogActionStyle::primary}},
         [self, text, onSave = std::move(onSave)](std::optional<bool> save) {
             if (save.value_or(false) && self)
                 onSave(*text);
@@ -315,7 +342,7 @@ void AthleteSettingsMobile::showVo2MaxDialog()
     if (!m_profile)
         return;
     QPointer<AthleteSettingsMobile> self(this);
-    showTextDialog(QStringLiteral("VO2 Max"), QStringLiteral("e.g. 52.0"),
+    showTextDialog(tx(l10n::athVo2MaxRow), tx(l10n::athExample).arg(oneDecimalText(52.0)),
         m_profile->vo2max ? oneDecimalText(*m_profile->vo2max) : QString(),
         [self](const QString &text) {
             // Text that is no number changes nothing.
@@ -333,7 +360,7 @@ void AthleteSettingsMobile::showFtpaDialog()
     if (!m_profile)
         return;
     QPointer<AthleteSettingsMobile> self(this);
-    showTextDialog(QStringLiteral("FTPa (Threshold Pace)"), QStringLiteral("e.g. 4:30"),
+    showTextDialog(tx(l10n::athFtpaRow), tx(l10n::athExample).arg(QStringLiteral("4:30")),
         m_profile->ftpa ? thresholdPaceText(*m_profile->ftpa) : QStringLiteral("4:30"),
         [self](const QString &text) {
             const auto seconds = parseThresholdPace(text);
@@ -358,7 +385,7 @@ void AthleteSettingsMobile::showSpeedUnitDialog()
     VelmoraDialog::showPicker<SpeedUnitOption>(
         this, options, selected,
         [](const SpeedUnitOption &option, QWidget *parent) -> QWidget * {
-            auto *label = new QLabel(option.label, parent);
+            auto *label = new QLabel(tx(*option.label), parent);
             label->setObjectName(QStringLiteral("speed_unit_option"));
             return label;
         },
@@ -384,12 +411,8 @@ void AthleteSettingsMobile::updateSpeedUnit(SpeedUnit unit)
 void AthleteSettingsMobile::showResetHeartRateDialog()
 {
     QPointer<AthleteSettingsMobile> self(this);
-    VelmoraDialog::confirm(this,
-        QStringLiteral(
-            "This will reset your max heart rate to the age-based estimate used to assign ranges "
-            "to your heart rate zones."),
-        QStringLiteral("Reset"), QStringLiteral("Reset Max Heart Rate"),
-        [self](std::optional<bool> reset) {
+    VelmoraDialog::confirm(this, tx(l10n::athResetMaxHrQuestion), tx(l10n::athReset),
+        tx(l10n::athResetMaxHr), [self](std::optional<bool> reset) {
             if (!reset.value_or(false) || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -417,19 +440,18 @@ namespace {
 template<typename Notifier, typename Editor, typename Read>
 void openZoneSheet(AthleteSettingsMobile *page, QObject *saves,
     std::shared_ptr<AthleteSettingsNotifier> holder, std::shared_ptr<Notifier> notifier,
-    const QString &title, const QString &savedMessage, Read read)
+    const QString &title, const LocalizedText &savedMessage, Read read)
 {
     QPointer<AthleteSettingsMobile> self(page);
     QPointer<QObject> context(saves);
     ZoneSelectionBottomSheet::show(
         page,
         [notifier](QWidget *parent) -> QWidget * { return new Editor(notifier.get(), parent); },
-        [self, context, holder, notifier, read, savedMessage](
+        [self, context, holder, notifier, read, &savedMessage](
             ZoneSelectionBottomSheet::SaveDone done) {
             Result<AthleteSettingsChanges> changes = read(*notifier);
             if (changes.isFailure() || !holder || !context) {
-                done(changes.isFailure() ? changes.error()
-                                         : Failure(QStringLiteral("The page is closed")));
+                done(changes.isFailure() ? changes.error() : Failure(tx(l10n::athPageClosed)));
                 return;
             }
             const AthleteSettingsChanges values = changes.value();
@@ -441,10 +463,10 @@ void openZoneSheet(AthleteSettingsMobile *page, QObject *saves,
                             return current.copyWith(values);
                         });
                 },
-                [self, done, savedMessage](VoidResult saved) {
+                [self, done, &savedMessage](VoidResult saved) {
                     if (saved.isSuccess() && self)
                         showVelmoraSnackbar(
-                            self, tx(l10n::commonSuccess), savedMessage, SnackbarType::success);
+                            self, tx(l10n::commonSuccess), tx(savedMessage), SnackbarType::success);
                     done(saved);
                 });
         },
@@ -458,7 +480,7 @@ void AthleteSettingsMobile::showHeartRateZonesBottomSheet(const AthleteSettings 
     auto notifier = std::make_shared<HeartRateZoneNotifier>();
     notifier->initialize(profile.maxHeartRate, profile.heartRateZones);
     openZoneSheet<HeartRateZoneNotifier, HeartRateZonesMobileEditor>(this, m_saves, m_holder,
-        notifier, QStringLiteral("Heart Rate Zones"), QStringLiteral("Heart rate zones saved"),
+        notifier, tx(l10n::athHrZones), l10n::athHrZonesSaved,
         [](const HeartRateZoneNotifier &n) -> Result<AthleteSettingsChanges> {
             const auto maxHeartRate = n.getMaxHeartRate();
             if (maxHeartRate.isFailure())
@@ -478,7 +500,7 @@ void AthleteSettingsMobile::showPowerZonesBottomSheet(const AthleteSettings &pro
     auto notifier = std::make_shared<PowerZoneNotifier>();
     notifier->initialize(profile.ftp, profile.powerZones);
     openZoneSheet<PowerZoneNotifier, PowerZonesMobileEditor>(this, m_saves, m_holder, notifier,
-        QStringLiteral("Power Zones"), QStringLiteral("Power zones saved"),
+        tx(l10n::athPowerZones), l10n::athPowerZonesSaved,
         [](const PowerZoneNotifier &n) -> Result<AthleteSettingsChanges> {
             const auto ftp = n.getFtp();
             if (ftp.isFailure())
@@ -498,7 +520,7 @@ void AthleteSettingsMobile::showPaceZonesBottomSheet(const AthleteSettings &prof
     auto notifier = std::make_shared<PaceZoneNotifier>();
     notifier->initialize(profile.speedUnit, profile.paceZones);
     openZoneSheet<PaceZoneNotifier, PaceZonesMobileEditor>(this, m_saves, m_holder, notifier,
-        QStringLiteral("Pace Zones"), QStringLiteral("Pace zones saved"),
+        tx(l10n::athPaceZones), l10n::athPaceZonesSaved,
         [](const PaceZoneNotifier &n) -> Result<AthleteSettingsChanges> {
             auto zones = n.getZones();
             if (zones.isFailure())

@@ -304,9 +304,8 @@ void ZonesMobileEditorBase::refreshCalculate()
 HeartRateZonesMobileEditor::HeartRateZonesMobileEditor(
     HeartRateZoneNotifier *notifier, QWidget *parent)
     : ZonesMobileEditorBase(notifier,
-        {QStringLiteral("Heart Rate Settings"), QStringLiteral("Max Heart Rate"),
-            QStringLiteral("Heart Rate Zones"), {}, QStringLiteral("Add Zone"),
-            ZoneInputType::integer, QStringLiteral("bpm"), 1000},
+        {tx(l10n::athHrSettings), tx(l10n::athMaxHr), tx(l10n::athHrZones), {},
+            tx(l10n::athAddZone), ZoneInputType::integer, QStringLiteral("bpm"), 1000},
         parent),
       m_heartRate(notifier)
 {
@@ -337,12 +336,9 @@ VoidResult HeartRateZonesMobileEditor::calculate()
 
 PowerZonesMobileEditor::PowerZonesMobileEditor(PowerZoneNotifier *notifier, QWidget *parent)
     : ZonesMobileEditorBase(notifier,
-        {QStringLiteral("Power Settings"), QStringLiteral("FTP (Functional Threshold Power)"),
-            QStringLiteral("Power Zones"),
-            QStringLiteral(
-                "Power zones are defined as percentages of your FTP. For example, Zone 2 is "
-                "typically 56-75% of FTP."),
-            QStringLiteral("Add Power Zone"), ZoneInputType::decimal, QStringLiteral("W"), 500},
+        {tx(l10n::athPowerSettings), tx(l10n::athFtp), tx(l10n::athPowerZones),
+            tx(l10n::athPowerZonesNote), tx(l10n::athAddPowerZone), ZoneInputType::decimal,
+            QStringLiteral("W"), 500},
         parent),
       m_power(notifier)
 {
@@ -373,11 +369,8 @@ VoidResult PowerZonesMobileEditor::calculate()
 
 PaceZonesMobileEditor::PaceZonesMobileEditor(PaceZoneNotifier *notifier, QWidget *parent)
     : ZonesMobileEditorBase(notifier,
-        {QStringLiteral("Pace Zones"), {}, {},
-            QStringLiteral(
-                "Configure your running pace zones. Pace is measured in minutes:seconds per "
-                "kilometer."),
-            QStringLiteral("Add Pace Zone"), ZoneInputType::pace, std::nullopt, 60},
+        {tx(l10n::athPaceZones), {}, {}, tx(l10n::athPaceZonesNote), tx(l10n::athAddPaceZone),
+            ZoneInputType::pace, std::nullopt, 60},
         parent)
 {
     setObjectName(QStringLiteral("PaceZonesMobileEditor"));

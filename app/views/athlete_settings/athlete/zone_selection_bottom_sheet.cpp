@@ -66,7 +66,7 @@ void ZoneSelectionBottomSheet::show(QWidget *context,
                 if (*sheet)
                     (*sheet)->handleSave();
             },
-            QStringLiteral("Save"), 16, parent);
+            tx(l10n::commonSave), 16, parent);
         save->setColor(Qt::white);
         return save;
     };

@@ -54,6 +54,45 @@ namespace velmora::l10n {
     X(athInvalidPace, u"Invalid pace format", u"Virheellinen vauhdin muoto")                             \
     X(athUseMinutesSeconds, u"Use mm:ss format", u"Käytä muotoa mm:ss")                                  \
     X(athNoLimit, u"No limit", u"Ei rajaa")                                                              \
+    X(athHeartRate, u"Heart Rate", u"Syke")                                                              \
+    X(athPower, u"Power", u"Teho")                                                                       \
+    X(athUnits, u"Units", u"Yksiköt")                                                                    \
+    X(athTrainingZones, u"Training Zones", u"Harjoitusalueet")                                           \
+    X(athResetToDefault, u"Reset to Default", u"Palauta oletus")                                         \
+    X(athWeightRow, u"Weight", u"Paino")                                                                 \
+    X(athZonesHint, u"Customize your training zones", u"Muokkaa harjoitusalueitasi")                     \
+    X(athPowerZonesHint, u"Set FTP and power zones", u"Aseta FTP ja tehoalueet")                         \
+    X(athPaceZonesHint, u"Configure running pace zones", u"Määritä juoksun vauhtialueet")                \
+    X(athFtpaRow, u"FTPa (Threshold Pace)", u"FTPa (kynnysvauhti)")                                      \
+    X(athLthrRow, u"LTHR (Lactate Threshold HR)", u"LTHR (kynnyssyke)")                                  \
+    X(athVo2MaxRow, u"VO2 Max", u"VO2 max")                                                              \
+    X(athNotSet, u"Not set", u"Ei asetettu")                                                             \
+    X(athKilometers, u"Kilometers (/km)", u"Kilometrit (/km)")                                           \
+    X(athMiles, u"Miles (/mi)", u"Mailit (/mi)")                                                         \
+    X(athExample, u"e.g. %1", u"esim. %1")                                                               \
+    X(athReset, u"Reset", u"Nollaa")                                                                     \
+    X(athResetMaxHr, u"Reset Max Heart Rate", u"Nollaa maksimisyke")                                     \
+    X(athResetMaxHrQuestion,                                                                             \
+        u"This will reset your max heart rate to the age-based estimate used to assign ranges to "       \
+        u"your heart rate zones.",                                                                       \
+        u"Maksimisykkeesi palautetaan ikään perustuvaan arvioon, jonka mukaan sykealueiden rajat "     \
+        u"määritetään.")                                                                                 \
+    X(athTrainingZonesNote,                                                                              \
+        u"Configure your heart rate, power, and pace zones for accurate training analysis.",             \
+        u"Määritä syke-, teho- ja vauhtialueesi tarkkaa harjoitusanalyysiä varten.")                     \
+    X(athThresholdsRowsNote,                                                                             \
+        u"These values are used for training analysis. They can be set manually or are estimated "       \
+        u"automatically from your training data.",                                                       \
+        u"Näitä arvoja käytetään harjoitusanalyysissä. Voit asettaa ne itse, tai ne arvioidaan "   \
+        u"automaattisesti harjoitustiedoistasi.")                                                        \
+    X(athHrZonesSaved, u"Heart rate zones saved", u"Sykealueet tallennettu")                             \
+    X(athPowerZonesSaved, u"Power zones saved", u"Tehoalueet tallennettu")                               \
+    X(athPaceZonesSaved, u"Pace zones saved", u"Vauhtialueet tallennettu")                               \
+    X(athPaceZonesNote,                                                                                  \
+        u"Configure your running pace zones. Pace is measured in minutes:seconds per kilometer.",        \
+        u"Määritä juoksun vauhtialueet. Vauhti mitataan minuutteina ja sekunteina kilometriä "       \
+        u"kohden.")                                                                                      \
+    X(athPageClosed, u"The page is closed", u"Sivu on suljettu")                                         \
     /* end */
 
 VELMORA_TEXTS(athleteTexts, VELMORA_ATHLETE_TEXTS)

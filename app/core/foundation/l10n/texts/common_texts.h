@@ -27,7 +27,8 @@ namespace velmora::l10n {
     /* end */                                                                                      \
     X(commonValue, u"Value", u"Arvo")                                                              \
     X(commonValueWithUnit, u"Value (%1)", u"Arvo (%1)")                                            \
-    X(commonValues, u"Values", u"Arvot")
+    X(commonValues, u"Values", u"Arvot")                                                           \
+    X(commonRange, u"Range: %1 - %2", u"Sallittu väli: %1 - %2")
 
 VELMORA_TEXTS(commonTexts, VELMORA_COMMON_TEXTS)
 
