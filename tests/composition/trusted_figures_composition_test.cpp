@@ -12,8 +12,10 @@
 #include "history_import/export_builder.h"
 #include "http_api_query.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
+#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/fit/fit_file.h"
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
@@ -32,6 +34,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -57,7 +61,8 @@ constexpr int64_t kRideAverageHr = 133; // the session message's own average
 
 /// An hour's ride at 1 Hz at a steady speed and power, as a Garmin Edge writes it with the bike
 /// profile "Road": the laps carry the FIT sport number, the session its averages.
-QByteArray roadRide(const DateTime &start, const QString &profile = QStringLiteral("Road"))
+QByteArray roadRide(
+    const DateTime &start, const QString &profile = QStringLiteral("Road"), double mps = kRideMps)
 {
     const int64_t startMs = start.millisecondsSinceEpoch();
     FitFileBuilder builder;
@@ -73,11 +78,11 @@ QByteArray roadRide(const DateTime &start, const QString &profile = QStringLiter
         EXPECT_TRUE(r.setValue(253, startMs + int64_t(i) * 1000));
         EXPECT_TRUE(r.setValue(3, int64_t(119 + i % 29)));
         EXPECT_TRUE(r.setValue(5, metres));
-        EXPECT_TRUE(r.setValue(6, kRideMps));
+        EXPECT_TRUE(r.setValue(6, mps));
         EXPECT_TRUE(r.setValue(7, int64_t(kRideWatts)));
         EXPECT_TRUE(builder.add(r));
         if (i < kRideSeconds)
-            metres += kRideMps;
+            metres += mps;
     }
     LapMessage lap;
     EXPECT_TRUE(lap.setValue(2, startMs));
@@ -93,7 +98,7 @@ QByteArray roadRide(const DateTime &start, const QString &profile = QStringLiter
     if (!profile.isEmpty()) {
         EXPECT_TRUE(session.setValue(110, profile));
     }
-    EXPECT_TRUE(session.setValue(14, kRideMps));
+    EXPECT_TRUE(session.setValue(14, mps));
     EXPECT_TRUE(session.setValue(16, kRideAverageHr));
     EXPECT_TRUE(builder.add(session));
     auto file = builder.build();
@@ -193,6 +198,22 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 180000));
         settle();
         return done.value_or(QStringList());
+    }
+
+    /// The premade cycling dashboard, added as the new-dashboard dialog adds it, and shown.
+    void showCyclingDashboard()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        const auto premade = getPremadeDashboards(QStringLiteral("garmin"), QStringLiteral("oura"));
+        ASSERT_GE(premade.size(), size_t(2));
+        const QString name = premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en"));
+        bool added = false;
+        home->addDashboards({{name, premade[1].second}}, [&] { added = true; });
+        ASSERT_TRUE(waitUntil([&] { return added; }));
+        bool done = false;
+        home->switchToDashboard(name, false, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
     }
 
     void setProfile(int64_t ftp, int64_t maxHeartRate)
@@ -334,18 +355,7 @@ TEST_F(TrustedFigures, the_cycling_dashboards_recent_rides_read_the_speed_the_de
     // A ride without a bike profile name is a "cycling" ride, which the dashboard lists.
     ASSERT_EQ(
         import({write(QStringLiteral("ride.fit"), roadRide(rideStart(), QString()))}).size(), 1);
-    auto home = service<HomePageController>();
-    ASSERT_NE(home, nullptr);
-    // The premade cycling dashboard, added as the new-dashboard dialog adds it.
-    const auto premade = getPremadeDashboards(QStringLiteral("garmin"), QStringLiteral("oura"));
-    ASSERT_GE(premade.size(), size_t(2));
-    const QString name = premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en"));
-    bool added = false;
-    home->addDashboards({{name, premade[1].second}}, [&] { added = true; });
-    ASSERT_TRUE(waitUntil([&] { return added; }));
-    bool done = false;
-    home->switchToDashboard(name, false, [&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
+    ASSERT_NO_FATAL_FAILURE(showCyclingDashboard());
     // The speed cells of the "Recent Rides" table once its row is in.
     QStringList speeds;
     ASSERT_TRUE(waitUntil(
@@ -364,6 +374,85 @@ TEST_F(TrustedFigures, the_cycling_dashboards_recent_rides_read_the_speed_the_de
     saveGrab(window(), QStringLiteral("trusted_figures_recent_rides"));
     // 8 m/s is 28.8 km/h, as the details page shows it.
     EXPECT_EQ(speeds, QStringList {QStringLiteral("28.8 km/h")});
+}
+
+/// Pixels of the rectangle that stand out from its top-left corner (the cell's background).
+int inkIn(const QImage &image, const QRect &rect)
+{
+    const QColor background = image.pixelColor(rect.topLeft() + QPoint(2, 3));
+    int ink = 0;
+    for (int y = rect.top() + 3; y < rect.bottom() - 2; ++y)
+        for (int x = rect.left() + 2; x < rect.right() - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 120)
+                ++ink;
+        }
+    return ink;
+}
+
+TEST_F(TrustedFigures, every_row_of_a_dashboard_table_paints_its_text_in_both_themes)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    // Three rides on three days at 28.8, 25.2 and 21.6 km/h.
+    QStringList files;
+    const double speeds[] = {8.0, 7.0, 6.0};
+    for (int i = 0; i < 3; ++i) {
+        const QDate day = QDate::currentDate().addDays(-2 - i);
+        files << write(QStringLiteral("ride-%1.fit").arg(i),
+            roadRide(
+                DateTime::utc(day.year(), day.month(), day.day(), 9, 0), QString(), speeds[i]));
+    }
+    ASSERT_EQ(import(files).size(), 3);
+    ASSERT_NO_FATAL_FAILURE(showCyclingDashboard());
+    // The "Recent Rides" table once its three rows are in and have faded in.
+    VelmoraDataTable *rides = nullptr;
+    int speed = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            rides = nullptr;
+            for (auto *table : window()->findChildren<VelmoraDataTable *>())
+                if (table->isVisible() && table->model() && table->model()->rowCount() == 3)
+                    for (int c = 0; c < table->model()->columnCount(); ++c)
+                        if (table->cellText(0, c).endsWith(QStringLiteral("km/h"))) {
+                            rides = table;
+                            speed = c;
+                        }
+            return rides && rides->entryAnimation()->state() == QAbstractAnimation::Stopped;
+        },
+        30000));
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        shown << rides->cellText(r, speed);
+    shown.sort();
+    EXPECT_EQ(shown,
+        (QStringList {QStringLiteral("21.6 km/h"), QStringLiteral("25.2 km/h"),
+            QStringLiteral("28.8 km/h")}));
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    for (bool dark : {false, true}) {
+        theme->setDarkMode(dark);
+        ASSERT_TRUE(waitUntil([&] {
+            return velmoraWidgetTheme(rides).scheme.brightness
+                == (dark ? Brightness::Dark : Brightness::Light);
+        }));
+        settle();
+        // What the viewport paints: every row's date and speed cells carry text, about as much
+        // ink as the first row's.
+        const QImage image = rides->viewport()->grab().toImage();
+        for (int c : {0, speed}) {
+            const int first = inkIn(image, rides->visualRect(rides->model()->index(0, c)));
+            EXPECT_GT(first, 20) << "column " << c << " dark " << dark;
+            for (int r = 1; r < 3; ++r)
+                EXPECT_GT(inkIn(image, rides->visualRect(rides->model()->index(r, c))), first / 2)
+                    << "row " << r << " column " << c << " dark " << dark;
+        }
+        saveGrab(window(),
+            dark ? QStringLiteral("recent_rides_three_dark")
+                 : QStringLiteral("recent_rides_three_light"));
+    }
+    theme->setDarkMode(false);
 }
 
 TEST_F(TrustedFigures, a_second_copy_without_the_samples_shows_no_figure_that_needs_them)
