@@ -438,16 +438,23 @@ TEST_F(TrustedFigures, every_row_of_a_dashboard_table_paints_its_text_in_both_th
                 == (dark ? Brightness::Dark : Brightness::Light);
         }));
         settle();
-        // What the viewport paints: every row's date and speed cells carry text, about as much
+        // What the viewport paints: every row's cells in full view carry text, about as much
         // ink as the first row's.
         const QImage image = rides->viewport()->grab().toImage();
-        for (int c : {0, speed}) {
-            const int first = inkIn(image, rides->visualRect(rides->model()->index(0, c)));
+        int checked = 0;
+        for (int c = 0; c < rides->model()->columnCount(); ++c) {
+            const QRect cell = rides->visualRect(rides->model()->index(0, c));
+            // The cells in full view that hold text (the speed may lie past the tile's edge).
+            if (!image.rect().contains(cell) || rides->cellText(0, c).isEmpty())
+                continue;
+            ++checked;
+            const int first = inkIn(image, cell);
             EXPECT_GT(first, 20) << "column " << c << " dark " << dark;
             for (int r = 1; r < 3; ++r)
                 EXPECT_GT(inkIn(image, rides->visualRect(rides->model()->index(r, c))), first / 2)
                     << "row " << r << " column " << c << " dark " << dark;
         }
+        EXPECT_GE(checked, 2);
         saveGrab(window(),
             dark ? QStringLiteral("recent_rides_three_dark")
                  : QStringLiteral("recent_rides_three_light"));
