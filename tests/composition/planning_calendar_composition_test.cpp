@@ -5,7 +5,9 @@
 // dragged block to its slot keeping the record's other fields, opens the scheduling dialog from
 // a slot, shows one hover card after a rest and closes it after the pointer leaves it, and
 // deletes with and without a Garmin schedule; the dialogs keep or change the time as picked,
-// report a failed save, and link and unlink with the badges following.
+// report a failed save, and link and unlink with the badges following; the titles stay bold in
+// either theme and language.
+#include "core/foundation/l10n/texts/planning_texts.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
 #include "features/planning/planning_use_cases.h"
@@ -14,7 +16,9 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
@@ -28,6 +32,8 @@
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
@@ -772,6 +778,52 @@ TEST_F(PlanningCalendarComposition, the_scheduling_dialog_keeps_picks_edits_and_
         || !visibleWidget(QStringLiteral("delete_template_delete"))->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return toastReads(QString()) && !context->templateOf(tempo); }));
     EXPECT_EQ(service<VelmoraToaster>()->title(), QStringLiteral("Template deleted successfully"));
+}
+
+TEST_F(PlanningCalendarComposition, the_titles_keep_their_bold_weight_in_both_themes_and_languages)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    MultiLevelCalendarWidget *calendar = openCalendar();
+    ASSERT_NE(calendar, nullptr);
+    auto *title = calendar->findChild<QLabel *>(QStringLiteral("calendar_title"));
+    ASSERT_NE(title, nullptr);
+    // The sidebar's "Templates" heading is bold too, under the same kind of sized title.
+    auto templatesHeading = [&]() -> QLabel * {
+        for (auto *label : m_page->findChildren<QLabel *>())
+            if (label->text() == tx(l10n::planTemplates))
+                return label;
+        return nullptr;
+    };
+    auto landed = [&](bool dark) {
+        return title->isVisible()
+            && velmoraWidgetTheme(title).scheme.brightness
+            == (dark ? Brightness::Dark : Brightness::Light);
+    };
+    for (const char *language : {"en", "fi"}) {
+        chooseLanguage(language);
+        // Each theme in turn, and back: the weight must not depend on which was applied last.
+        for (bool dark : {false, true, false, true}) {
+            theme->setDarkMode(dark);
+            ASSERT_TRUE(waitUntil([&] { return landed(dark); })) << language << " dark " << dark;
+            settle();
+            QLabel *heading = templatesHeading();
+            ASSERT_NE(heading, nullptr) << language;
+            EXPECT_EQ(title->font().weight(), QFont::Bold) << language << " dark " << dark;
+            EXPECT_EQ(heading->font().weight(), QFont::Bold) << language << " dark " << dark;
+            // The role still sizes the title as the theme's large title.
+            EXPECT_EQ(
+                QFontInfo(title->font()).pixelSize(), qRound(velmoraThemeLight().titleLarge.sizePt))
+                << language;
+            saveGrab(window(),
+                QStringLiteral("planning_title_%1_%2")
+                    .arg(QString::fromLatin1(language),
+                        dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+    }
+    chooseLanguage("en");
+    theme->setDarkMode(false);
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 #include "history_import/export_builder.h"
 #include "http_api_query.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
+#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/fit/fit_file.h"
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
@@ -33,6 +35,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +203,22 @@ protected:
         return done.value_or(QStringList());
     }
 
+    /// The premade cycling dashboard, added as the new-dashboard dialog adds it, and shown.
+    void showCyclingDashboard()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        const auto premade = getPremadeDashboards(QStringLiteral("garmin"), QStringLiteral("oura"));
+        ASSERT_GE(premade.size(), size_t(2));
+        const QString name = premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en"));
+        bool added = false;
+        home->addDashboards({{name, premade[1].second}}, [&] { added = true; });
+        ASSERT_TRUE(waitUntil([&] { return added; }));
+        bool done = false;
+        home->switchToDashboard(name, false, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
+    }
+
     void setProfile(int64_t ftp, int64_t maxHeartRate)
     {
         auto profile = service<AthleteSettingsNotifier>();
@@ -220,22 +240,6 @@ protected:
             QStringLiteral("SELECT * FROM training_sessions WHERE id = ?"), {Value(id)});
         EXPECT_TRUE(rows.isSuccess() && rows.value().size() == 1) << id.toStdString();
         return rows.isSuccess() && !rows.value().isEmpty() ? rows.value().front() : ValueMap();
-    }
-
-    /// The premade cycling dashboard, added as the new-dashboard dialog adds it, and shown.
-    void openPremadeCyclingDashboard()
-    {
-        auto home = service<HomePageController>();
-        ASSERT_NE(home, nullptr);
-        const auto premade = getPremadeDashboards(QStringLiteral("garmin"), QStringLiteral("oura"));
-        ASSERT_GE(premade.size(), size_t(2));
-        const QString name = premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en"));
-        bool added = false;
-        home->addDashboards({{name, premade[1].second}}, [&] { added = true; });
-        ASSERT_TRUE(waitUntil([&] { return added; }));
-        bool done = false;
-        home->switchToDashboard(name, false, [&] { done = true; });
-        ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
     }
 
     /// The speed cells of the visible tables (only "Recent Rides" shows speeds).
@@ -367,7 +371,7 @@ TEST_F(TrustedFigures, the_cycling_dashboards_recent_rides_read_the_speed_the_de
     // A ride without a bike profile name is a "cycling" ride, which the dashboard lists.
     ASSERT_EQ(
         import({write(QStringLiteral("ride.fit"), roadRide(rideStart(), QString()))}).size(), 1);
-    openPremadeCyclingDashboard();
+    ASSERT_NO_FATAL_FAILURE(showCyclingDashboard());
     // The speed cells of the "Recent Rides" table once its row is in.
     QStringList speeds;
     ASSERT_TRUE(waitUntil(
@@ -416,7 +420,7 @@ TEST_F(TrustedFigures, the_cycling_dashboard_lists_every_ride_the_load_scores_as
         EXPECT_EQ(storedRow(ids[qsizetype(i)]).value(u"type").toString(),
             QString::fromLatin1(rides[i].type));
 
-    openPremadeCyclingDashboard();
+    ASSERT_NO_FATAL_FAILURE(showCyclingDashboard());
     QStringList speeds;
     const bool allIn = waitUntil(
         [&] {
@@ -558,6 +562,92 @@ TEST_F(TrustedFigures, sessions_stored_with_zero_figures_get_them_from_their_sam
         {Value(QString::fromLatin1(MissingFiguresUpgrade::kName))});
     ASSERT_TRUE(still.isSuccess() && still.value().size() == 1);
     EXPECT_EQ(still.value().front().value(u"done_at").toInt(), doneAt.toInt());
+}
+
+/// Pixels of the rectangle that stand out from its top-left corner (the cell's background).
+int inkIn(const QImage &image, const QRect &rect)
+{
+    const QColor background = image.pixelColor(rect.topLeft() + QPoint(2, 3));
+    int ink = 0;
+    for (int y = rect.top() + 3; y < rect.bottom() - 2; ++y)
+        for (int x = rect.left() + 2; x < rect.right() - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 120)
+                ++ink;
+        }
+    return ink;
+}
+
+TEST_F(TrustedFigures, every_row_of_a_dashboard_table_paints_its_text_in_both_themes)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    // Three rides on three days at 28.8, 25.2 and 21.6 km/h.
+    QStringList files;
+    const double speeds[] = {8.0, 7.0, 6.0};
+    for (int i = 0; i < 3; ++i) {
+        const QDate day = QDate::currentDate().addDays(-2 - i);
+        files << write(QStringLiteral("ride-%1.fit").arg(i),
+            roadRide(
+                DateTime::utc(day.year(), day.month(), day.day(), 9, 0), QString(), speeds[i]));
+    }
+    ASSERT_EQ(import(files).size(), 3);
+    ASSERT_NO_FATAL_FAILURE(showCyclingDashboard());
+    // The "Recent Rides" table once its three rows are in and have faded in.
+    VelmoraDataTable *rides = nullptr;
+    int speed = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            rides = nullptr;
+            for (auto *table : window()->findChildren<VelmoraDataTable *>())
+                if (table->isVisible() && table->model() && table->model()->rowCount() == 3)
+                    for (int c = 0; c < table->model()->columnCount(); ++c)
+                        if (table->cellText(0, c).endsWith(QStringLiteral("km/h"))) {
+                            rides = table;
+                            speed = c;
+                        }
+            return rides && rides->entryAnimation()->state() == QAbstractAnimation::Stopped;
+        },
+        30000));
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        shown << rides->cellText(r, speed);
+    shown.sort();
+    EXPECT_EQ(shown,
+        (QStringList {QStringLiteral("21.6 km/h"), QStringLiteral("25.2 km/h"),
+            QStringLiteral("28.8 km/h")}));
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    for (bool dark : {false, true}) {
+        theme->setDarkMode(dark);
+        ASSERT_TRUE(waitUntil([&] {
+            return velmoraWidgetTheme(rides).scheme.brightness
+                == (dark ? Brightness::Dark : Brightness::Light);
+        }));
+        settle();
+        // What the viewport paints: every row's cells in full view carry text, about as much
+        // ink as the first row's.
+        const QImage image = rides->viewport()->grab().toImage();
+        int checked = 0;
+        for (int c = 0; c < rides->model()->columnCount(); ++c) {
+            const QRect cell = rides->visualRect(rides->model()->index(0, c));
+            // The cells in full view that hold text (the speed may lie past the tile's edge).
+            if (!image.rect().contains(cell) || rides->cellText(0, c).isEmpty())
+                continue;
+            ++checked;
+            const int first = inkIn(image, cell);
+            EXPECT_GT(first, 20) << "column " << c << " dark " << dark;
+            for (int r = 1; r < 3; ++r)
+                EXPECT_GT(inkIn(image, rides->visualRect(rides->model()->index(r, c))), first / 2)
+                    << "row " << r << " column " << c << " dark " << dark;
+        }
+        EXPECT_GE(checked, 2);
+        saveGrab(window(),
+            dark ? QStringLiteral("recent_rides_three_dark")
+                 : QStringLiteral("recent_rides_three_light"));
+    }
+    theme->setDarkMode(false);
 }
 
 TEST_F(TrustedFigures, a_second_copy_without_the_samples_shows_no_figure_that_needs_them)

@@ -4,6 +4,7 @@
 #include "kit/ui_kit/slippy_map/map_tile_setting.h"
 
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
+#include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/start_arguments.h"
@@ -49,6 +50,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -585,6 +587,15 @@ QString AppCompositionTest::saveGrab(QWidget *widget, const QString &name)
     if (!widget)
         return {};
     waitForChartPictures(widget);
+    // A table's rows fade in; a grab taken before they are in shows rows a person never sees
+    // empty.
+    waitUntil([widget] {
+        for (auto *table : widget->findChildren<VelmoraDataTable *>())
+            if (table->isVisible()
+                && table->entryAnimation()->state() == QAbstractAnimation::Running)
+                return false;
+        return true;
+    });
     QString folder = qEnvironmentVariable("VELMORA_TEST_GRABS");
     if (folder.isEmpty())
         folder = QDir::temp().filePath(QStringLiteral("velmora-test-grabs"));

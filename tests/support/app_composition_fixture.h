@@ -152,8 +152,8 @@ protected:
     /// Waits until every shown chart under the widget shows the picture its worker paints.
     static bool waitForChartPictures(QWidget *widget, int timeoutMs = 20000);
     /// Grabs the widget to "<VELMORA_TEST_GRABS or /tmp/velmora-test-grabs>/<name>.png" (its
-    /// charts' pictures landed first) and returns the file's path, for a person to look at;
-    /// empty when it could not be written.
+    /// charts' pictures landed and its tables' rows faded in first) and returns the file's path,
+    /// for a person to look at; empty when it could not be written.
     static QString saveGrab(QWidget *widget, const QString &name);
 
     /// Writes the bytes under HOME's Downloads/reference; the file's path.

@@ -459,6 +459,9 @@ PlanningMobileLayout::PlanningMobileLayout(
     m_title->setObjectName(QStringLiteral("planning_mobile_title"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setProperty("role", QStringLiteral("titleMedium"));
+    QFont titleFont = m_title->font();
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
     m_title->setCursor(Qt::PointingHandCursor);
     m_title->installEventFilter(this);
     m_settings = new VelmoraIconButton(
@@ -703,6 +706,9 @@ void PlanningPage::openEditor(std::optional<TrainingSessionTemplate> t)
             m_editor->storedTemplate() ? tx(l10n::planEditTemplate) : tx(l10n::planCreateTemplate),
             host);
         title->setProperty("role", QStringLiteral("titleMedium"));
+        QFont titleFont = title->font();
+        titleFont.setWeight(QFont::Medium);
+        title->setFont(titleFont);
         bar->addWidget(title, 1);
         m_editorActions = new TemplateEditorActions(m_editor, host);
         bar->addWidget(m_editorActions);

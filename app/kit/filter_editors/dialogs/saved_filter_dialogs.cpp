@@ -107,6 +107,9 @@ VelmoraFilterSaveView::VelmoraFilterSaveView(std::vector<VelmoraFilter> filters,
 
     auto *title = new QLabel(tx(l10n::filterSaveTitle), this);
     title->setProperty("role", QStringLiteral("titleMedium"));
+    QFont titleFont = title->font();
+    titleFont.setWeight(QFont::Medium);
+    title->setFont(titleFont);
     title->setObjectName(QStringLiteral("filter_save_title"));
     column->addWidget(title);
 
@@ -245,6 +248,9 @@ SavedFilterListDialog::SavedFilterListDialog(
     auto *header = new QLabel(tx(l10n::filterSavedTitle), this);
     header->setObjectName(QStringLiteral("saved_filters_header"));
     header->setProperty("role", QStringLiteral("titleMedium"));
+    QFont headerFont = header->font();
+    headerFont.setWeight(QFont::Medium);
+    header->setFont(headerFont);
     header->setAlignment(Qt::AlignCenter);
     column->addWidget(header);
     auto *divider = new QFrame(this);

@@ -18,6 +18,9 @@ PlaceholderPage::PlaceholderPage(const QString &titleKey, UiLanguage *language, 
     layout->setContentsMargins(24, 24, 24, 24);
     m_title = new QLabel(this);
     m_title->setProperty("role", QStringLiteral("titleLarge"));
+    QFont titleFont = m_title->font();
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
     m_note = new QLabel(this);
     m_note->setProperty("role", QStringLiteral("bodyMedium"));
     layout->addWidget(m_title);

@@ -83,13 +83,13 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
                           "QRadioButton::indicator:checked { border: 4px solid %2; width: 8px;"
                           " height: 8px; background: %3; }\n")
                .arg(cssColor(theme.outlineColor), cssColor(s.primary), cssColor(s.surface));
-    css += QStringLiteral("QLabel[role=\"titleLarge\"] { font-size: %1px; font-weight: %2; }\n"
-                          "QLabel[role=\"titleMedium\"] { font-size: %3px; font-weight: %4; }\n"
-                          "QLabel[role=\"bodySmall\"] { font-family: \"%5\"; font-size: %6px; }\n")
+    // The roles size the titles only: a weight here would override a title's own (a bold one)
+    // whenever a theme change polishes it after the title set its font.
+    css += QStringLiteral("QLabel[role=\"titleLarge\"] { font-size: %1px; }\n"
+                          "QLabel[role=\"titleMedium\"] { font-size: %2px; }\n"
+                          "QLabel[role=\"bodySmall\"] { font-family: \"%3\"; font-size: %4px; }\n")
                .arg(theme.titleLarge.sizePt)
-               .arg(theme.titleLarge.weight)
                .arg(theme.titleMedium.sizePt)
-               .arg(theme.titleMedium.weight)
                .arg(theme.bodySmall.family)
                .arg(theme.bodySmall.sizePt);
     css += QStringLiteral("QMenu { background: %1; color: %2; border: 0.5px solid %3;"

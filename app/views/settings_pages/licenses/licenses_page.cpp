@@ -97,6 +97,9 @@ LicensesPage::LicensesPage(UiLanguage *language, QWidget *parent)
     auto *title = new QLabel(m_titleBar);
     title->setObjectName(QStringLiteral("licenses_title"));
     title->setProperty("role", QStringLiteral("titleLarge"));
+    QFont titleFont = title->font();
+    titleFont.setWeight(QFont::Medium);
+    title->setFont(titleFont);
     m_exportButton = new QToolButton(m_titleBar);
     m_exportButton->setObjectName(QStringLiteral("export_licenses_button"));
     m_exportButton->setAutoRaise(true);
