@@ -156,8 +156,11 @@ void TagInputField::buildOpenParts() const
     m_cancelButton->setObjectName(QStringLiteral("tag_input_cancel"));
     m_cancelFade = new QGraphicsOpacityEffect(m_cancelButton);
     m_cancelButton->setGraphicsEffect(m_cancelFade);
-    // Tab goes through the open parts before the closed button, as when built with it.
+    // Tab goes through the open parts before the closed button, as when built with it: after the
+    // last widget before the button that takes the focus.
     QWidget *before = m_addButton->previousInFocusChain();
+    while (before != window() && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
     QWidget::setTabOrder(before, m_field);
     QWidget::setTabOrder(m_field, m_saveButton);
     QWidget::setTabOrder(m_saveButton, m_cancelButton);
