@@ -7,6 +7,7 @@
 #include "features/planning/planning_state.h"
 #include "features/planning/training_session_template_repository.h"
 #include "kit/components/path/velmora_clickable_path.h"
+#include "kit/query_pickers/input/tag_input_field.h"
 #include "kit/shell_kit/navigation/speed_dial_fab.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -279,6 +280,66 @@ TEST_F(PlanningPageComposition, cards_a_search_hid_come_back_in_order_and_as_edi
     EXPECT_TRUE(titles.contains(QStringLiteral("Easy recovery jog")))
         << titles.join(u',').toStdString();
     expectRowsFollowShownTemplates(sidebar);
+}
+
+TEST_F(PlanningPageComposition, a_cards_tag_field_opens_when_first_used_and_adds_the_tag)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    saveTemplate(QStringLiteral("Easy jog"), WorkoutType::run);
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    TemplateSidebar *sidebar = page->sidebar();
+    ASSERT_TRUE(waitUntil([&] { return sidebar->rows().size() == 1; }));
+    TemplateListItem *card = sidebar->rows()[0]->card();
+    ASSERT_TRUE(waitUntil([&] { return !card->isLoadingTags(); }));
+    auto *field = card->findChild<TagInputField *>(QStringLiteral("template_card_tag_input"));
+    ASSERT_NE(field, nullptr);
+    // Closed, the card holds only the field's button; its text field comes with the first use.
+    EXPECT_TRUE(field->addButton()->isVisible());
+    EXPECT_FALSE(field->hasOpenParts());
+
+    click(field->addButton());
+    ASSERT_TRUE(waitUntil([&] {
+        auto *line = field->findChild<QLineEdit *>(QStringLiteral("tag_input_line"));
+        return line && line->isVisible() && field->fieldWidth() > 0
+            && !field->addButton()->isVisible();
+    }));
+    QLineEdit *line = field->lineEdit();
+    EXPECT_EQ(line->placeholderText(), QStringLiteral("Tag name"));
+    EXPECT_TRUE(field->saveButton()->isVisible());
+    EXPECT_TRUE(field->cancelButton()->isVisible());
+    // Tab runs from the card's grip side through the open field's parts, then on to the card's
+    // actions, as it did when the parts were built with the card.
+    const auto nextTaking = [](QWidget *w) {
+        do
+            w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus && w != w->window());
+        return w;
+    };
+    EXPECT_EQ(nextTaking(line), field->saveButton());
+    EXPECT_EQ(nextTaking(field->saveButton()), field->cancelButton());
+    EXPECT_EQ(nextTaking(field->cancelButton()), field->addButton());
+    EXPECT_EQ(nextTaking(field->addButton()), card->actionsButton());
+    // A theme change builds the card again (closed): the open field in the current theme only.
+    saveGrab(window(), QStringLiteral("planning_page_tag_field_open"));
+
+    QTest::keyClicks(line, QStringLiteral("Hills"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        TemplateListItem *now = sidebar->rows().empty() ? nullptr : sidebar->rows()[0]->card();
+        return now && !now->isLoadingTags() && now->tags().size() == 1
+            && now->tags()[0].displayName() == QStringLiteral("Hills");
+    }));
+    // The card shows its new tag, built again with a closed field.
+    auto *rebuilt = sidebar->rows()[0]->card()->findChild<TagInputField *>(
+        QStringLiteral("template_card_tag_input"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_FALSE(rebuilt->isExpanded());
+    ASSERT_EQ(state->templates().size(), 1u);
+    EXPECT_EQ(state->templates()[0].tagIds.size(), 1);
+    grabBothThemes(QStringLiteral("planning_page_card_tagged"));
 }
 
 TEST_F(PlanningPageComposition, a_long_list_builds_its_cards_as_they_scroll_in)

@@ -40,6 +40,19 @@ struct CardTags
     bool ok = true;
 };
 
+// The rule under the template: painted, as a style sheet of its own costs each card its build.
+class CardRule : public QWidget
+{
+public:
+    explicit CardRule(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), palette().color(QPalette::Mid));
+    }
+};
+
 } // namespace
 
 TemplateCardServices TemplateCardServices::fromRegistry(ServiceRegistry &registry)
@@ -82,7 +95,9 @@ void TemplateCardBase::loadTags()
             // A failed load shows the card without tags.
             m_tags
                 = loaded.ok ? std::move(loaded.tags) : std::vector<TemplateTagWithAbstractTag> {};
-            rebuild();
+            // While loading the card showed no tags: with none loaded it is already right.
+            if (!m_tags.empty() || !m_content)
+                rebuild();
             Q_EMIT tagsLoaded();
         });
     rebuild();
@@ -137,11 +152,7 @@ void TemplateCardBase::rebuild()
     m_card = new TrainingSessionTemplateWidget(
         m_template.id, toTrainingSessionTemplateData(m_template, data), false, m_content);
     column->addWidget(m_card);
-    auto *line = new QFrame(m_content);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); color: palette(mid);"));
-    column->addWidget(line);
+    column->addWidget(new CardRule(m_content));
     column->addWidget(buildActionBar(m_content));
     auto *platform = new VelmoraPlatformCard(m_content, 0, 0, false, std::nullopt, this);
     platform->setObjectName(QStringLiteral("template_card"));

@@ -109,32 +109,6 @@ TagInputField::TagInputField(TagController *controller,
         applyGeometry();
     });
 
-    const AppTheme theme = appThemeOf(parent ? parent : this);
-    m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("tag_input_line"));
-    m_field->setPlaceholderText(tx(l10n::pickerTagName));
-    m_field->setFrame(false);
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::PlaceholderText, theme.iconColor);
-    m_field->setPalette(palette);
-    m_field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 12px; }"));
-    m_field->installEventFilter(this);
-    connect(m_field, &QLineEdit::textChanged, this, [this] { onTextChanged(); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });
-    m_fieldFade = new QGraphicsOpacityEffect(m_field);
-    m_field->setGraphicsEffect(m_fieldFade);
-
-    m_saveButton = new VelmoraIconButton(
-        glyph::check, [this] { submit(); }, tx(l10n::pickerSaveTag), 14, this);
-    m_saveButton->setObjectName(QStringLiteral("tag_input_save"));
-    m_saveFade = new QGraphicsOpacityEffect(m_saveButton);
-    m_saveButton->setGraphicsEffect(m_saveFade);
-    m_cancelButton = new VelmoraIconButton(
-        glyph::x, [this] { collapse(); }, tx(l10n::commonCancel), 14, this);
-    m_cancelButton->setObjectName(QStringLiteral("tag_input_cancel"));
-    m_cancelFade = new QGraphicsOpacityEffect(m_cancelButton);
-    m_cancelButton->setGraphicsEffect(m_cancelFade);
     m_addButton = new VelmoraIconButton(
         icon.value_or(glyph::plus), [this] { expand(); }, tx(l10n::pickerAddTag), 14, this);
     m_addButton->setObjectName(QStringLiteral("tag_input_add"));
@@ -146,6 +120,69 @@ TagInputField::TagInputField(TagController *controller,
 TagInputField::~TagInputField()
 {
     hideSuggestions();
+}
+
+void TagInputField::buildOpenParts() const
+{
+    if (m_field)
+        return;
+    auto *self = const_cast<TagInputField *>(this);
+    const AppTheme theme = appThemeOf(parentWidget() ? parentWidget() : self);
+    m_field = new QLineEdit(self);
+    m_field->hide();
+    m_field->setObjectName(QStringLiteral("tag_input_line"));
+    m_field->setPlaceholderText(tx(l10n::pickerTagName));
+    m_field->setFrame(false);
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::PlaceholderText, theme.iconColor);
+    m_field->setPalette(palette);
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 12px; }"));
+    m_field->installEventFilter(self);
+    connect(m_field, &QLineEdit::textChanged, self, [self] { self->onTextChanged(); });
+    connect(m_field, &QLineEdit::returnPressed, self, [self] { self->submit(); });
+    m_fieldFade = new QGraphicsOpacityEffect(m_field);
+    m_field->setGraphicsEffect(m_fieldFade);
+
+    m_saveButton = new VelmoraIconButton(
+        glyph::check, [self] { self->submit(); }, tx(l10n::pickerSaveTag), 14, self);
+    m_saveButton->hide();
+    m_saveButton->setObjectName(QStringLiteral("tag_input_save"));
+    m_saveFade = new QGraphicsOpacityEffect(m_saveButton);
+    m_saveButton->setGraphicsEffect(m_saveFade);
+    m_cancelButton = new VelmoraIconButton(
+        glyph::x, [self] { self->collapse(); }, tx(l10n::commonCancel), 14, self);
+    m_cancelButton->hide();
+    m_cancelButton->setObjectName(QStringLiteral("tag_input_cancel"));
+    m_cancelFade = new QGraphicsOpacityEffect(m_cancelButton);
+    m_cancelButton->setGraphicsEffect(m_cancelFade);
+    // Tab goes through the open parts before the closed button, as when built with it: after the
+    // last widget before the button that takes the focus.
+    QWidget *before = m_addButton->previousInFocusChain();
+    while (before != window() && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    QWidget::setTabOrder(before, m_field);
+    QWidget::setTabOrder(m_field, m_saveButton);
+    QWidget::setTabOrder(m_saveButton, m_cancelButton);
+    self->applyGeometry();
+}
+
+QLineEdit *TagInputField::lineEdit() const
+{
+    buildOpenParts();
+    return m_field;
+}
+
+VelmoraIconButton *TagInputField::saveButton() const
+{
+    buildOpenParts();
+    return m_saveButton;
+}
+
+VelmoraIconButton *TagInputField::cancelButton() const
+{
+    buildOpenParts();
+    return m_cancelButton;
 }
 
 double TagInputField::buttonSize() const
@@ -160,7 +197,7 @@ double TagInputField::progress() const
 
 double TagInputField::fieldWidth() const
 {
-    return m_field->isVisible() ? m_field->width() : 0.0;
+    return m_field && m_field->isVisible() ? m_field->width() : 0.0;
 }
 
 QSize TagInputField::sizeHint() const
@@ -189,14 +226,16 @@ void TagInputField::applyGeometry()
     const double t = progress();
     const int b = int(button);
     const bool open = m_expanded || t > 0.0;
-    m_field->setVisible(open);
-    m_saveButton->setVisible(open);
-    m_cancelButton->setVisible(open);
-    m_fieldFade->setOpacity(t);
-    m_saveFade->setOpacity(t);
-    m_cancelFade->setOpacity(t);
     int x = 0;
-    if (open) {
+    if (m_field) {
+        m_field->setVisible(open);
+        m_saveButton->setVisible(open);
+        m_cancelButton->setVisible(open);
+        m_fieldFade->setOpacity(t);
+        m_saveFade->setOpacity(t);
+        m_cancelFade->setOpacity(t);
+    }
+    if (open && m_field) {
         const int field
             = int(tagInputFieldWidth(m_expandedWidth * t, double(width()), true, button));
         m_field->setGeometry(0, 0, field, b);
@@ -217,6 +256,7 @@ void TagInputField::expand()
 {
     if (m_expanded)
         return;
+    buildOpenParts();
     m_expanded = true;
     m_animation->setDirection(QAbstractAnimation::Forward);
     m_animation->start();
@@ -243,6 +283,8 @@ void TagInputField::collapse()
 
 void TagInputField::submit()
 {
+    if (!m_field)
+        return;
     const QString name = m_field->text().trimmed();
     if (name.isEmpty())
         return;
@@ -254,6 +296,7 @@ void TagInputField::submit()
 
 void TagInputField::selectSuggestion(const QString &name)
 {
+    buildOpenParts();
     m_field->setText(name);
     hideSuggestions();
     QTimer::singleShot(50, this, [this] { submit(); });

@@ -53,10 +53,13 @@ public:
     bool isShowingSuggestions() const { return m_panel != nullptr; }
     const std::vector<AbstractTag> &suggestions() const { return m_suggestions; }
     TagSuggestionPanel *suggestionPanel() const { return m_panel; }
-    QLineEdit *lineEdit() const { return m_field; }
+    /// The open field's parts; built when first opened or asked for.
+    QLineEdit *lineEdit() const;
     VelmoraIconButton *addButton() const { return m_addButton; }
-    VelmoraIconButton *saveButton() const { return m_saveButton; }
-    VelmoraIconButton *cancelButton() const { return m_cancelButton; }
+    VelmoraIconButton *saveButton() const;
+    VelmoraIconButton *cancelButton() const;
+    /// Whether the open field's parts exist yet.
+    bool hasOpenParts() const { return m_field != nullptr; }
     QVariantAnimation *animation() const { return m_animation; }
     double buttonSize() const;
     /// The text field's current width.
@@ -79,6 +82,7 @@ private:
     void showSuggestions();
     void hideSuggestions();
     void applyGeometry();
+    void buildOpenParts() const;
     double progress() const;
 
     QPointer<TagController> m_controller;
@@ -87,13 +91,14 @@ private:
     bool m_expanded = false;
     std::vector<AbstractTag> m_suggestions;
     QVariantAnimation *m_animation;
-    QLineEdit *m_field;
-    VelmoraIconButton *m_saveButton;
-    VelmoraIconButton *m_cancelButton;
+    // Hidden while closed: built on first use, as most fields are never opened.
+    mutable QLineEdit *m_field = nullptr;
+    mutable VelmoraIconButton *m_saveButton = nullptr;
+    mutable VelmoraIconButton *m_cancelButton = nullptr;
     VelmoraIconButton *m_addButton;
-    QGraphicsOpacityEffect *m_fieldFade;
-    QGraphicsOpacityEffect *m_saveFade;
-    QGraphicsOpacityEffect *m_cancelFade;
+    mutable QGraphicsOpacityEffect *m_fieldFade = nullptr;
+    mutable QGraphicsOpacityEffect *m_saveFade = nullptr;
+    mutable QGraphicsOpacityEffect *m_cancelFade = nullptr;
     QPointer<TagSuggestionPanel> m_panel;
 };
 
