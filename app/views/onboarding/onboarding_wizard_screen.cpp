@@ -8,6 +8,7 @@
 #include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/kit_form.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_geometry.h"
@@ -209,6 +210,14 @@ OnboardingWizardScreen::OnboardingWizardScreen(
             m_shownStep = -1;
             showStep();
         });
+    // The steps take their colours and icons when made: a switch of the look remakes the one shown.
+    onLookChange(
+        this,
+        [this] {
+            m_shownStep = -1;
+            showStep();
+        },
+        true);
     showStep();
 }
 

@@ -1,6 +1,7 @@
 #include "views/storage_dialogs/dialog_labels.h"
 
 #include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
 #include <QLabel>
@@ -20,9 +21,28 @@ QLabel *makeStyledLabel(const QString &text, const TextStyle &style, const QColo
     font.setWeight(QFont::Weight(style.weight));
     label->setFont(font);
     const QColor c = color.isValid() ? color : style.color;
-    if (c.isValid())
+    if (!c.isValid())
+        return label;
+    const auto paint = [label](const QColor &shown) {
         label->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)));
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(shown)));
+    };
+    paint(c);
+    // A colour that is one of the theme's roles is that role in whichever look the window
+    // turns to while the dialog is open; any other colour stays as given.
+    using Role = QColor (*)(const QWidget *);
+    static const Role roles[] = {
+        [](const QWidget *w) { return appThemeOf(w).scheme.onSurface; },
+        [](const QWidget *w) { return appThemeOf(w).scheme.primary; },
+        [](const QWidget *w) { return appThemeOf(w).scheme.error; },
+        [](const QWidget *w) { return kitThemeOf(w).mutedForeground; },
+    };
+    for (const Role role : roles)
+        if (role(parent) == c) {
+            onLookChange(
+                label, [label, role, paint] { paint(role(label->window())); }, true);
+            break;
+        }
     return label;
 }
 

@@ -74,23 +74,36 @@ ModalOverlay::Placer bottomSheet(std::function<int(QSize)> maxHeight)
     };
 }
 
+/// Styles a part of an open dialog now and again when the window turns light or dark: the
+/// colours live in the part's own sheet, which the application's palette does not reach.
+void styleFollowingLook(
+    QWidget *part, const QWidget *context, std::function<void(const QWidget *context)> style)
+{
+    style(context);
+    QPointer<QWidget> source(const_cast<QWidget *>(context));
+    onLookChange(
+        part, [part, source, style] { style(source ? source.data() : part->window()); }, true);
+}
+
 void styleCard(QWidget *card, const QWidget *context, bool mobile)
 {
-    const AppTheme theme = appThemeOf(context);
-    const ComponentKitTheme kit = kitThemeOf(context);
-    // The dark surfaces match the page, so every modal surface carries the kit's border.
-    if (mobile)
-        card->setStyleSheet(
-            QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
-                           " border-radius: 24px; }")
-                .arg(card->objectName(), cssColor(theme.scheme.surfaceContainerHigh),
-                    cssColor(kit.border)));
-    else
-        card->setStyleSheet(
-            QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
-                           " border-radius: %4px; }")
-                .arg(card->objectName(), cssColor(kit.background), cssColor(kit.border))
-                .arg(kit.radiusPx + 2));
+    styleFollowingLook(card, context, [card, mobile](const QWidget *context) {
+        const AppTheme theme = appThemeOf(context);
+        const ComponentKitTheme kit = kitThemeOf(context);
+        // The dark surfaces match the page, so every modal surface carries the kit's border.
+        if (mobile)
+            card->setStyleSheet(
+                QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                               " border-radius: 24px; }")
+                    .arg(card->objectName(), cssColor(theme.scheme.surfaceContainerHigh),
+                        cssColor(kit.border)));
+        else
+            card->setStyleSheet(
+                QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                               " border-radius: %4px; }")
+                    .arg(card->objectName(), cssColor(kit.background), cssColor(kit.border))
+                    .arg(kit.radiusPx + 2));
+    });
 }
 
 void styleSheetSurface(QWidget *sheet, const QColor &background, const QWidget *context)
@@ -102,13 +115,23 @@ void styleSheetSurface(QWidget *sheet, const QColor &background, const QWidget *
             .arg(sheet->objectName(), cssColor(background), cssColor(kitThemeOf(context).border)));
 }
 
+/// A sheet in the theme's lowest surface, following the window's look while it is open.
+void styleThemedSheetSurface(QWidget *sheet, const QWidget *context)
+{
+    styleFollowingLook(sheet, context, [sheet](const QWidget *context) {
+        styleSheetSurface(sheet, appThemeOf(context).scheme.surfaceContainerLow, context);
+    });
+}
+
 QLabel *makeMessageLabel(const QString &text, const QWidget *context, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("dialog_message"));
     label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1;").arg(cssColor(kitThemeOf(context).mutedForeground)));
+    styleFollowingLook(label, context, [label](const QWidget *context) {
+        label->setStyleSheet(
+            QStringLiteral("color: %1;").arg(cssColor(kitThemeOf(context).mutedForeground)));
+    });
     return label;
 }
 
@@ -135,8 +158,10 @@ QWidget *makeDivider(QWidget *parent)
     line->setObjectName(QStringLiteral("dialog_divider"));
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
+    styleFollowingLook(line, parent, [line](const QWidget *context) {
+        line->setStyleSheet(
+            QStringLiteral("background: %1;").arg(cssColor(appThemeOf(context).outlineColor)));
+    });
     return line;
 }
 
@@ -222,7 +247,7 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
         break;
     }
     case DialogPresentation::mobileBottomSheet: {
-        styleSheetSurface(card, appThemeOf(context).scheme.surfaceContainerLow, context);
+        styleThemedSheetSurface(card, context);
         layout->setContentsMargins(16, 10, 16, 16);
         layout->setSpacing(12);
         layout->addWidget(makeDragHandle(card), 0, Qt::AlignHCenter);
@@ -445,7 +470,6 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
-    const QColor primary = appThemeOf(context).scheme.primary;
     for (size_t i = 0; i < rows.size(); ++i) {
         auto *row = new TapRow(list);
         row->setObjectName(QStringLiteral("picker_row_%1").arg(i));
@@ -456,7 +480,10 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
         check->setObjectName(QStringLiteral("picker_check"));
         check->setFixedWidth(24);
         if (selected == i)
-            check->setPixmap(lucideIcon(glyph::check, 18, primary).pixmap(18, 18));
+            styleFollowingLook(check, context, [check](const QWidget *context) {
+                check->setPixmap(lucideIcon(glyph::check, 18, appThemeOf(context).scheme.primary)
+                                     .pixmap(18, 18));
+            });
         // The unchecked rows keep the check's room, so the labels line up.
         QSizePolicy keep = check->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
@@ -493,9 +520,8 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
     overlay->setOnClosed(std::move(onClosed));
     QObject::connect(
         overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
-    const AppTheme theme = appThemeOf(context);
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraLabelPicker"), overlay);
-    styleSheetSurface(sheet, theme.scheme.surfaceContainerLow, context);
+    styleThemedSheetSurface(sheet, context);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(16, 10, 16, 16);
     layout->setSpacing(8);
@@ -512,16 +538,18 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(2);
-    QColor tint = theme.scheme.primary;
-    tint.setAlphaF(0.10);
     for (size_t i = 0; i < labels.size(); ++i) {
         auto *row = new TapRow(list);
         row->setObjectName(QStringLiteral("picker_row_%1").arg(i));
         row->setMinimumHeight(44);
         row->setProperty("selected", selected == i);
         if (selected == i)
-            row->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
-                                   .arg(row->objectName(), cssColor(tint)));
+            styleFollowingLook(row, context, [row](const QWidget *context) {
+                QColor tint = appThemeOf(context).scheme.primary;
+                tint.setAlphaF(0.10);
+                row->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
+                                       .arg(row->objectName(), cssColor(tint)));
+            });
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(12, 4, 12, 4);
         auto *label = new QLabel(labels[i], row);
@@ -530,7 +558,10 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
         if (selected == i) {
             auto *check = new QLabel(row);
             check->setObjectName(QStringLiteral("picker_check"));
-            check->setPixmap(lucideIcon(glyph::check, 18, theme.scheme.primary).pixmap(18, 18));
+            styleFollowingLook(check, context, [check](const QWidget *context) {
+                check->setPixmap(lucideIcon(glyph::check, 18, appThemeOf(context).scheme.primary)
+                                     .pixmap(18, 18));
+            });
             rowLayout->addWidget(check);
         }
         QObject::connect(row, &TapRow::tapped, overlay, [overlay, onChosen, i] {
@@ -598,8 +629,10 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
     layout->addWidget(field);
     auto *hint = new QLabel(numberPickerHint(minimum, maximum), card);
     hint->setObjectName(QStringLiteral("number_picker_hint"));
-    hint->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;")
-                            .arg(cssColor(kitThemeOf(context).mutedForeground)));
+    styleFollowingLook(hint, context, [hint](const QWidget *context) {
+        hint->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;")
+                                .arg(cssColor(kitThemeOf(context).mutedForeground)));
+    });
     layout->addWidget(hint);
     addButtonRow(layout, card,
         {{tx(l10n::commonCancel), VelmoraDialogActionStyle::cancel},
