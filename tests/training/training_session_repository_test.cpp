@@ -10,6 +10,10 @@
 
 #include <QSet>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -212,6 +216,75 @@ TEST_F(TrainingSessionRepositoryTest, AStoredSessionWhoseSamplesNeverCommittedIs
     auto third = m_repo->saveWithOutcome(makeSession("s1"), {.shouldOverride = false});
     ASSERT_TRUE(third.isSuccess());
     EXPECT_EQ(third.value(), TrainingSessionSaveOutcome::keptAsStored);
+}
+
+// Roads saving at once, each with its own repository (an import, an export): two activities
+// from one device not stored yet, each brought twice under different ids. Each activity is
+// stored once, the device once; the other saves are kept as the stored session. Released
+// together, round after round, each round new activities and a new device.
+TEST_F(TrainingSessionRepositoryTest, SavesReleasedTogetherStoreEachActivityAndDeviceOnce)
+{
+    constexpr int kRounds = 40;
+    constexpr int kRoads = 4;
+    constexpr int kActivities = 2;
+    std::vector<std::unique_ptr<TrainingSessionRepository>> roads;
+    for (int r = 0; r < kRoads; ++r)
+        roads.push_back(std::make_unique<TrainingSessionRepository>(*m_db, m_samples));
+    for (int round = 0; round < kRounds; ++round) {
+        std::latch released(kRoads);
+        std::vector<std::optional<Result<TrainingSessionSaveOutcome>>> outcomes(kRoads);
+        std::vector<std::thread> threads;
+        for (int r = 0; r < kRoads; ++r)
+            threads.emplace_back([&, r] {
+                const int64_t start = kTrainingSessionRepositoryStart + int64_t(round) * 3600
+                    + int64_t(r % kActivities) * 600;
+                TrainingSession s
+                    = makeSession(QStringLiteral("road%1_%2").arg(r).arg(round), start);
+                s.device = Device(std::nullopt, QStringLiteral("7"), std::nullopt,
+                    QStringLiteral("acme"), QStringLiteral("edge%1").arg(round),
+                    QStringLiteral("watch"));
+                released.arrive_and_wait();
+                outcomes[size_t(r)] = roads[size_t(r)]->saveWithOutcome(
+                    std::move(s), {.keepsStoredActivity = true});
+            });
+        for (std::thread &t : threads)
+            t.join();
+        int stored = 0;
+        for (const auto &outcome : outcomes) {
+            ASSERT_TRUE(outcome && outcome->isSuccess());
+            stored += outcome->value() == TrainingSessionSaveOutcome::stored ? 1 : 0;
+        }
+        EXPECT_EQ(stored, kActivities) << "round " << round;
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM devices WHERE product = ?",
+                      {Value(QStringLiteral("edge%1").arg(round))}),
+            1)
+            << "round " << round;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions"), kRounds * kActivities);
+}
+
+// A store that already holds one device twice (saves that once raced each added it): the same
+// activity from that device is found whichever of its rows the stored session names.
+TEST_F(TrainingSessionRepositoryTest, AnActivityIsFoundUnderEitherRowOfADeviceStoredTwice)
+{
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(m_db->execute("INSERT INTO devices (serial_number, manufacturer, product, "
+                                  "device_type) VALUES ('7', 'acme', 'edge', 'watch')")
+                        .isSuccess());
+    const int64_t second = count("SELECT MAX(id) AS n FROM devices");
+    TrainingSession stored = makeSession("file");
+    stored.device = Device(second, "7", std::nullopt, "acme", "edge", "watch");
+    ASSERT_TRUE(m_repo->save(stored).isSuccess());
+
+    TrainingSession again = makeSession("export");
+    again.device = Device(std::nullopt, "7", std::nullopt, "acme", "edge", "watch");
+    auto same = m_repo->storedAsOtherId(again);
+    ASSERT_TRUE(same.isSuccess());
+    EXPECT_EQ(same.value(), std::optional(QStringLiteral("file")));
+    auto saved = m_repo->saveWithOutcome(std::move(again), {.keepsStoredActivity = true});
+    ASSERT_TRUE(saved.isSuccess());
+    EXPECT_EQ(saved.value(), TrainingSessionSaveOutcome::keptAsStored);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions"), 1);
 }
 
 TEST_F(TrainingSessionRepositoryTest, LapIdsAreScopedToTheirSession)

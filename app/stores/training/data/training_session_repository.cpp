@@ -146,23 +146,6 @@ Result<int64_t> resolveDevice(DatabaseExecutor &db, const Device &device)
 // or two sessions that share a start but not a length, stay apart.
 Result<std::optional<QString>> sameActivityStored(DatabaseExecutor &db, const TrainingSession &s)
 {
-    std::optional<int64_t> device;
-    if (s.device) {
-        if (s.device->id()) {
-            device = *s.device->id();
-        } else {
-            auto found = db.select(QStringLiteral("SELECT id FROM devices WHERE manufacturer = ? "
-                                                  "AND product = ? AND device_type = ? LIMIT 1"),
-                {Value(s.device->manufacturer()), Value(s.device->product()),
-                    Value(s.device->deviceType())});
-            if (found.isFailure())
-                return found.error();
-            // A device never seen recorded nothing stored.
-            if (found.value().isEmpty())
-                return std::optional<QString>();
-            device = found.value().first().value(QStringLiteral("id")).toInt();
-        }
-    }
     const ValueMap row = sessionColumns(s);
     const Value start = row.value(u"start_time");
     const Value duration = row.value(u"duration_seconds");
@@ -172,9 +155,16 @@ Result<std::optional<QString>> sameActivityStored(DatabaseExecutor &db, const Tr
     QString sql
         = QStringLiteral("SELECT id FROM training_sessions WHERE start_time = ? AND type = ? "
                          "AND duration_seconds = ? AND id <> ? AND ");
-    if (device) {
+    if (s.device && s.device->id()) {
         sql += QStringLiteral("device_id = ?");
-        args.push_back(Value(*device));
+        args.push_back(Value(*s.device->id()));
+    } else if (s.device) {
+        // Any row of the device: saves on several threads at once may each have added one.
+        sql += QStringLiteral("device_id IN (SELECT id FROM devices WHERE manufacturer = ? AND "
+                              "product = ? AND device_type = ?)");
+        args.insert(args.end(),
+            {Value(s.device->manufacturer()), Value(s.device->product()),
+                Value(s.device->deviceType())});
     } else {
         sql += QStringLiteral("device_id IS NULL");
     }
@@ -418,6 +408,9 @@ struct TrainingSessionRepository::StagedSave
     }
     ~StagedSave()
     {
+        // The claim outlives the rows' write, which another thread may still be doing.
+        if (rowsWritten.valid())
+            rowsWritten.wait();
         if (claims && !claim.isEmpty()) {
             std::lock_guard lock(claims->m);
             claims->staged.erase(claim);
@@ -465,40 +458,36 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
             .warning(QStringLiteral("Session ") + session.id
                 + QStringLiteral(" is stored without its samples; storing it again"));
     }
-    if (options.keepsStoredActivity && before.value().session.isEmpty()) {
-        auto same = sameActivityStored(m_database, session);
+    // On the heap, so the hooks' view of the session stays valid wherever the save is kept.
+    const bool isNew = before.value().session.isEmpty();
+    auto staged = std::make_unique<StagedSave>(std::move(session), std::move(before.value()));
+    if (options.keepsStoredActivity && isNew) {
+        // Claimed before the stored rows are looked at: a save that stores the same activity
+        // meanwhile either still holds the claim or has its rows committed by then.
+        if (QString claim = activityKey(staged->session); !claim.isEmpty()) {
+            std::lock_guard lock(m_claims->m);
+            auto [at, taken] = m_claims->staged.emplace(claim, staged->session.id);
+            if (!taken && at->second != staged->session.id) {
+                getLogger("training")
+                    .info(QStringLiteral("Session ") + staged->session.id
+                        + QStringLiteral(" is already being stored as ") + at->second);
+                return std::unique_ptr<StagedSave>();
+            }
+            // The same id staged twice: the first holds the claim.
+            if (taken) {
+                staged->claims = m_claims;
+                staged->claim = std::move(claim);
+            }
+        }
+        auto same = sameActivityStored(m_database, staged->session);
         if (same.isFailure())
             return same.error();
         if (same.value()) {
             getLogger("training")
-                .info(QStringLiteral("Session ") + session.id
+                .info(QStringLiteral("Session ") + staged->session.id
                     + QStringLiteral(" is already stored as ") + *same.value());
             return std::unique_ptr<StagedSave>();
         }
-    }
-    QString claim;
-    if (options.keepsStoredActivity && before.value().session.isEmpty()) {
-        // Checked and taken at once: the check above cannot see a save still under way.
-        claim = activityKey(session);
-        if (!claim.isEmpty()) {
-            std::lock_guard lock(m_claims->m);
-            auto [at, taken] = m_claims->staged.emplace(claim, session.id);
-            if (!taken && at->second != session.id) {
-                getLogger("training")
-                    .info(QStringLiteral("Session ") + session.id
-                        + QStringLiteral(" is already being stored as ") + at->second);
-                return std::unique_ptr<StagedSave>();
-            }
-            if (!taken)
-                claim.clear(); // the same id staged twice: the first holds the claim
-        }
-    }
-
-    // On the heap, so the hooks' view of the session stays valid wherever the save is kept.
-    auto staged = std::make_unique<StagedSave>(std::move(session), std::move(before.value()));
-    if (!claim.isEmpty()) {
-        staged->claims = m_claims;
-        staged->claim = std::move(claim);
     }
     TrainingSession &s = staged->session;
     // A file without its own averages (most TCX files, some FIT files) would otherwise store 0,
@@ -518,10 +507,18 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
     m_hooks->applyLoad(s);
 
     if (s.device && !s.device->id()) {
-        auto deviceId = resolveDevice(m_database, *s.device);
-        if (deviceId.isFailure())
-            return deviceId.error();
-        s.device = s.device->copyWith(deviceId.value());
+        // Looked up and added in one transaction: saves on other threads look for it meanwhile.
+        int64_t deviceId = 0;
+        auto resolved = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+            auto id = resolveDevice(tx, *s.device);
+            if (id.isFailure())
+                return id.error();
+            deviceId = id.value();
+            return {};
+        });
+        if (resolved.isFailure())
+            return resolved.error();
+        s.device = s.device->copyWith(deviceId);
     }
 
     if (options.requireDuckDbSamples && !sampleStoreReady(m_samples))
