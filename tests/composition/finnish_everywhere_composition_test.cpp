@@ -109,6 +109,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
@@ -2436,11 +2437,20 @@ TEST_F(
             pressControl(row);
         waitUntilQuiet();
         shownNow(name);
-        // Only the page and what it opens: the settings list it was pushed over is not its own.
+        // The list lies under the pushed page: grabbed on its own to be seen.
+        if (name == list && !grabDirectory().isEmpty())
+            if (auto *settingsList = window()->findChild<SettingsPageMobile *>())
+                if (auto *scroll = settingsList->findChild<QScrollArea *>(
+                        QStringLiteral("settings_sections_scroll"), Qt::FindDirectChildrenOnly))
+                    scroll->widget()->grab().save(grabDirectory()
+                        + QStringLiteral("/compact_settings_rows_")
+                        + AppLocalizations::current().localeName() + QStringLiteral(".png"));
+        // Only the page and what it opens; the list it was pushed over is a stop of its own.
         QList<Shown> shown;
         m_cutOff.clear();
-        QList<QWidget *> own {name == list ? window()->findChild<SettingsPageMobile *>()
-                                           : window()->findChild<AthleteSettingsMobile *>()};
+        QList<QWidget *> own {name == list
+                ? static_cast<QWidget *>(window()->findChild<SettingsPageMobile *>())
+                : window()->findChild<AthleteSettingsMobile *>()};
         for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
             if (overlay->isVisible() && !overlay->isClosed())
                 own << overlay;
