@@ -65,6 +65,7 @@
 #include "views/home/dialogs/dashboard_dialogs.h"
 #include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 #include "views/home_tiles/widget_add/add_edit_widget_rules.h"
+#include "views/integrations/integrations_page.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/planning/planning_calendar_views.h"
@@ -108,6 +109,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
@@ -2417,7 +2419,10 @@ TEST_F(
         }));
     };
     // The page, then each dialog or sheet a row opens, closed again once it is read.
+    // The settings list the page is pushed over, with the pushed page's title, comes first.
+    const QString list = QStringLiteral("compact settings list");
     const std::pair<QString, const char *> places[] = {
+        {list, nullptr},
         {QStringLiteral("compact athlete"), nullptr},
         {QStringLiteral("compact athlete max heart rate"), "athlete_tile_max_heart_rate"},
         {QStringLiteral("compact athlete reset"), "athlete_tile_reset"},
@@ -2432,10 +2437,20 @@ TEST_F(
             pressControl(row);
         waitUntilQuiet();
         shownNow(name);
-        // Only the page and what it opens: the settings list it was pushed over is not its own.
+        // The list lies under the pushed page: grabbed on its own to be seen.
+        if (name == list && !grabDirectory().isEmpty())
+            if (auto *settingsList = window()->findChild<SettingsPageMobile *>())
+                if (auto *scroll = settingsList->findChild<QScrollArea *>(
+                        QStringLiteral("settings_sections_scroll"), Qt::FindDirectChildrenOnly))
+                    scroll->widget()->grab().save(grabDirectory()
+                        + QStringLiteral("/compact_settings_rows_")
+                        + AppLocalizations::current().localeName() + QStringLiteral(".png"));
+        // Only the page and what it opens; the list it was pushed over is a stop of its own.
         QList<Shown> shown;
         m_cutOff.clear();
-        QList<QWidget *> own {window()->findChild<AthleteSettingsMobile *>()};
+        QList<QWidget *> own {name == list
+                ? static_cast<QWidget *>(window()->findChild<SettingsPageMobile *>())
+                : window()->findChild<AthleteSettingsMobile *>()};
         for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
             if (overlay->isVisible() && !overlay->isClosed())
                 own << overlay;
@@ -2455,18 +2470,53 @@ TEST_F(
         settle();
         return shown;
     };
+    // The integrations list of the narrow window, each service with its description.
+    const QString integrations = QStringLiteral("compact integrations");
+    const auto lookAtIntegrations = [&] {
+        QWidget *shown = showPage(page::integrations);
+        EXPECT_NE(shown, nullptr);
+        IntegrationsPage *page = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            page = window()->findChild<IntegrationsPage *>();
+            return page && page->isVisible()
+                && page->findChild<QWidget *>(QStringLiteral("integration_tile_oura"));
+        }));
+        waitUntilQuiet();
+        shownNow(integrations);
+        QList<Shown> texts;
+        m_cutOff.clear();
+        if (page) {
+            collectTexts(texts, page);
+            m_cutOff += cutOff(page) + cutTexts(page);
+        }
+        return texts;
+    };
     openPage();
     QHash<QString, QSet<QString>> english;
     for (const auto &[name, row] : places)
         for (const Shown &s : look(name, row))
             english[name].insert(s.text);
-    ASSERT_TRUE(english.value(places[0].first).contains(QStringLiteral("70.4 kg")));
+    ASSERT_TRUE(english.value(list).contains(QStringLiteral("Sign in to Velmora")));
+    ASSERT_TRUE(
+        english.value(QStringLiteral("compact athlete")).contains(QStringLiteral("70.4 kg")));
+    for (const Shown &s : lookAtIntegrations())
+        english[integrations].insert(s.text);
+    ASSERT_TRUE(english.value(integrations)
+                    .contains(QStringLiteral("Polar integration works through Polar Accesslink.")));
+    // Back to the settings list, the athlete page still pushed over it.
+    ASSERT_NE(showPage(page::settings), nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        auto *athletePage = window()->findChild<AthleteSettingsMobile *>();
+        return athletePage && athletePage->isVisible();
+    }));
 
     // Switched while the page is open.
     chooseLanguage("fi");
     for (const auto &[name, row] : places)
         expectFinnish(
             Stop {name, page::settings}, look(name, row), english.value(name), "after the switch");
+    expectFinnish(Stop {integrations, page::integrations}, lookAtIntegrations(),
+        english.value(integrations), "after the switch");
 
     // Built in Finnish at the next start.
     ASSERT_NE(restartApp(StartOptions {narrow}), nullptr);
@@ -2475,6 +2525,8 @@ TEST_F(
     for (const auto &[name, row] : places)
         expectFinnish(
             Stop {name, page::settings}, look(name, row), english.value(name), "after a restart");
+    expectFinnish(Stop {integrations, page::integrations}, lookAtIntegrations(),
+        english.value(integrations), "after a restart");
 }
 
 // The first-run wizard, step by step, before and after Finnish is chosen while it is open.

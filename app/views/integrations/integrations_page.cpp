@@ -5,6 +5,7 @@
 #include "kit/components/list/velmora_list_tile.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
 #include <QEasingCurve>
@@ -123,6 +124,10 @@ QWidget *buildIntegrationTile(const AvailableIntegration &integration, bool wide
     if (QLabel *subtitle = tile->subtitleLabel()) {
         subtitle->setWordWrap(true);
         subtitle->setStyleSheet(QStringLiteral("font-size: 12px;"));
+        if (!appleHealth)
+            onUiLanguageChange(subtitle, [subtitle, shown = AvailableIntegration(integration)] {
+                subtitle->setText(shown.description());
+            });
     }
     if (!appleHealth) {
         auto *chips = new QWidget(tile);

@@ -1,6 +1,10 @@
 #include "views/settings_pages/settings_page_mobile.h"
 
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/onboarding_texts.h"
+#include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/types/clock.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -10,6 +14,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/settings/settings_notifier.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/authentication/velmora_user.h"
@@ -65,6 +70,33 @@ QWidget *sectionScroll(const std::vector<QWidget *> &sections, QWidget *parent)
     return scroll;
 }
 
+/// The shown name of a row of the settings list; rows are opened by their English key.
+const LocalizedText *rowText(const QString &key)
+{
+    static const std::pair<QString, const LocalizedText *> rows[] = {
+        {QStringLiteral("General"), &l10n::navPageGeneral},
+        {QStringLiteral("Athlete"), &l10n::setAthlete},
+        {QStringLiteral("Custom Metrics"), &l10n::navPageCustomMetrics},
+        {QStringLiteral("Custom Scripts"), &l10n::navPageCustomScripts},
+        {QStringLiteral("Tags"), &l10n::navPageTags},
+        {QStringLiteral("Licenses"), &l10n::navLicensesTitle},
+        {QStringLiteral("Account"), &l10n::setAccount},
+    };
+    for (const auto &[name, text] : rows)
+        if (name == key)
+            return text;
+    return nullptr;
+}
+
+void followTileTexts(
+    IosSettingsListTile *tile, const LocalizedText *title, const LocalizedText *subtitle = nullptr)
+{
+    if (title && tile->titleLabel())
+        showText(tile->titleLabel(), *title);
+    if (subtitle && tile->subtitleLabel())
+        showText(tile->subtitleLabel(), *subtitle);
+}
+
 void replaceBody(QVBoxLayout *layout, QWidget *&body, QWidget *next)
 {
     if (body) {
@@ -86,9 +118,9 @@ IosUserAccountHeader::IosUserAccountHeader(const std::optional<VelmoraUserInfo> 
     layout->setContentsMargins(0, 0, 0, 0);
     IosSettingsListTileOptions row;
     if (!userInfo) {
-        m_title = QStringLiteral("Sign in to Velmora");
+        m_title = tx(l10n::onbSignInTitle);
         row.title = m_title;
-        row.subtitle = QStringLiteral("Sign in to sync your data and connect your services");
+        row.subtitle = tx(l10n::setSignInToSync);
         row.type = IosSettingsListTileType::navigation;
         row.leading = SettingsAvatar::withGlyph(glyph::user, QColor(0x8E, 0x8E, 0x93), 58, 28);
         QPointer<IosUserAccountHeader> self(this);
@@ -105,7 +137,12 @@ IosUserAccountHeader::IosUserAccountHeader(const std::optional<VelmoraUserInfo> 
         row.type = onTap ? IosSettingsListTileType::navigation : IosSettingsListTileType::info;
         row.onTap = std::move(onTap);
     }
-    layout->addWidget(new IosSettingsSection({}, {}, {new IosSettingsListTile(row)}, this));
+    auto *tile = new IosSettingsListTile(row);
+    if (!userInfo) {
+        followTileTexts(tile, &l10n::onbSignInTitle, &l10n::setSignInToSync);
+        onUiLanguageChange(this, [this] { m_title = tx(l10n::onbSignInTitle); });
+    }
+    layout->addWidget(new IosSettingsSection({}, {}, {tile}, this));
 }
 
 IosUserAccountHeaderFromProvider::IosUserAccountHeaderFromProvider(
@@ -313,8 +350,9 @@ SettingsPageMobile::SettingsPageMobile(
     std::vector<QWidget *> sections;
     QPointer<SettingsPageMobile> self(this);
 
-    auto *title = new QLabel(QStringLiteral("Settings"), this);
+    auto *title = new QLabel(this);
     title->setObjectName(QStringLiteral("settings_mobile_title"));
+    showText(title, l10n::navPageSettings);
     title->setStyleSheet(
         QStringLiteral("font-size: 28px; font-weight: 700; padding: 12px 20px 4px 20px;"));
     sections.push_back(title);
@@ -333,39 +371,50 @@ SettingsPageMobile::SettingsPageMobile(
         if (name == QStringLiteral("Licenses") || name == QStringLiteral("Account"))
             continue;
         IosSettingsListTileOptions row;
-        row.title = name;
-        if (name == QStringLiteral("Tags"))
-            row.subtitle = QStringLiteral("Manage training session tags");
+        const LocalizedText *text = rowText(name);
+        row.title = text ? tx(*text) : name;
+        const bool tags = name == QStringLiteral("Tags");
+        if (tags)
+            row.subtitle = tx(l10n::setManageTags);
         row.onTap = [self, name] {
             if (self)
                 self->openRow(name);
         };
-        rows.push_back(new IosSettingsListTile(row));
+        auto *tile = new IosSettingsListTile(row);
+        followTileTexts(tile, text, tags ? &l10n::setManageTags : nullptr);
+        rows.push_back(tile);
     }
     sections.push_back(new IosSettingsSection({}, {}, rows, this));
 
     if (m_deps.licensesPage) {
         IosSettingsListTileOptions licenses;
-        licenses.title = QStringLiteral("Licenses");
+        licenses.title = tx(l10n::navLicensesTitle);
         licenses.onTap = [self] {
             if (self)
                 self->openRow(QStringLiteral("Licenses"));
         };
-        sections.push_back(
-            new IosSettingsSection({}, {}, {new IosSettingsListTile(licenses)}, this));
+        auto *tile = new IosSettingsListTile(licenses);
+        followTileTexts(tile, &l10n::navLicensesTitle);
+        sections.push_back(new IosSettingsSection({}, {}, {tile}, this));
     }
 
     IosSettingsListTileOptions version;
-    version.title = QStringLiteral("Version");
+    version.title = tx(l10n::setVersion);
     version.type = IosSettingsListTileType::info;
     const QString versionText = QCoreApplication::applicationVersion();
-    version.trailingText = versionText.isEmpty() ? QStringLiteral("Loading...") : versionText;
-    sections.push_back(new IosSettingsSection({}, {}, {new IosSettingsListTile(version)}, this));
+    version.trailingText = versionText.isEmpty() ? tx(l10n::pdLoading) : versionText;
+    auto *versionTile = new IosSettingsListTile(version);
+    followTileTexts(versionTile, &l10n::setVersion);
+    if (versionText.isEmpty() && versionTile->trailingLabel())
+        showText(versionTile->trailingLabel(), l10n::pdLoading);
+    sections.push_back(new IosSettingsSection({}, {}, {versionTile}, this));
 
     const QString family = appThemeOf(this).bodyMedium.family;
-    if (!family.isEmpty())
-        sections.push_back(
-            secondaryLine(fontAttributionText(family), this, QStringLiteral("settings_font")));
+    if (!family.isEmpty()) {
+        QLabel *font = secondaryLine({}, this, QStringLiteral("settings_font"));
+        followUiLanguage(font, [font, family] { font->setText(fontAttributionText(family)); });
+        sections.push_back(font);
+    }
     sections.push_back(spacer(32, this));
 
     auto *layout = new QVBoxLayout(this);
@@ -412,7 +461,11 @@ bool SettingsPageMobile::openRow(const QString &title)
         body = new AccountSettingsMobile(m_deps, m_context);
     if (!body)
         return false;
-    MobileNavigationHelper::to(this, body, title);
+    QWidget *pushed = MobileNavigationHelper::to(this, body, title);
+    const LocalizedText *text = rowText(title);
+    if (pushed && text)
+        if (auto *shownTitle = pushed->findChild<QLabel *>(QStringLiteral("pushed_page_title")))
+            showText(shownTitle, *text);
     return true;
 }
 

@@ -8,10 +8,18 @@
 namespace velmora {
 
 AvailableIntegration::AvailableIntegration(QString name, QString displayName, QString url,
-    QString description, char32_t icon, QStringList methods)
+    const LocalizedText &description, char32_t icon, std::vector<const LocalizedText *> methods)
     : m_name(std::move(name)), m_displayName(std::move(displayName)), m_url(std::move(url)),
-      m_description(std::move(description)), m_icon(icon), m_methods(std::move(methods))
+      m_description(&description), m_icon(icon), m_methods(std::move(methods))
 {
+}
+
+QStringList AvailableIntegration::methods() const
+{
+    QStringList shown;
+    for (const LocalizedText *method : m_methods)
+        shown << tx(*method);
+    return shown;
 }
 
 bool AvailableIntegration::operator==(const AvailableIntegration &other) const
@@ -22,55 +30,56 @@ bool AvailableIntegration::operator==(const AvailableIntegration &other) const
 
 size_t AvailableIntegration::hash() const
 {
-    return qHash(m_name) ^ qHash(m_displayName) ^ qHash(m_url) ^ qHash(m_description);
+    return qHash(m_name) ^ qHash(m_displayName) ^ qHash(m_url)
+        ^ qHash(QStringView(m_description->en));
 }
 
 QString AvailableIntegration::toString() const
 {
     return QStringLiteral(
         "AvailableIntegration(name: %1, displayName: %2, url: %3, description: %4)")
-        .arg(m_name, m_displayName, m_url, m_description);
+        .arg(m_name, m_displayName, m_url, description());
 }
 
 PolarIntegration::PolarIntegration()
     : AvailableIntegration(QStringLiteral("polar"), QStringLiteral("Polar Flow"),
-        QStringLiteral("https://flow.polar.com"), tx(l10n::intPolarDescription), 57400,
-        {tx(l10n::intWebOAuth)})
+        QStringLiteral("https://flow.polar.com"), l10n::intPolarDescription, 57400,
+        {&l10n::intWebOAuth})
 {
 }
 
 OuraIntegration::OuraIntegration()
     : AvailableIntegration(QStringLiteral("oura"), QStringLiteral("Oura"),
-        QStringLiteral("https://ouraring.com"), tx(l10n::intOuraDescription), 58049,
-        {tx(l10n::intWebOAuth)})
+        QStringLiteral("https://ouraring.com"), l10n::intOuraDescription, 58049,
+        {&l10n::intWebOAuth})
 {
 }
 
 GarminIntegration::GarminIntegration()
     : AvailableIntegration(QStringLiteral("garmin"), QStringLiteral("Garmin Connect"),
-        QStringLiteral("https://connect.garmin.com"), tx(l10n::intGarminDescription), 57400,
-        {tx(l10n::intWebOAuth)})
+        QStringLiteral("https://connect.garmin.com"), l10n::intGarminDescription, 57400,
+        {&l10n::intWebOAuth})
 {
 }
 
 IntervalsIntegration::IntervalsIntegration()
     : AvailableIntegration(QStringLiteral("intervals"), QStringLiteral("Intervals.icu"),
-        QStringLiteral("https://intervals.icu"), tx(l10n::intIntervalsDescription), 57400,
-        {tx(l10n::intPersonalAccessToken)})
+        QStringLiteral("https://intervals.icu"), l10n::intIntervalsDescription, 57400,
+        {&l10n::intPersonalAccessToken})
 {
 }
 
 AppleHealthIntegration::AppleHealthIntegration()
     : AvailableIntegration(QStringLiteral("apple_health"), QStringLiteral("Apple Health"),
         QStringLiteral("https://developer.apple.com/health-fitness/"),
-        tx(l10n::intAppleHealthDescription), 57586, {tx(l10n::intDirectImport)})
+        l10n::intAppleHealthDescription, 57586, {&l10n::intDirectImport})
 {
 }
 
 VelmoraIntegration::VelmoraIntegration()
     : AvailableIntegration(QStringLiteral("velmora"), QStringLiteral("Velmora"),
-        QStringLiteral("https://velmora.app"), tx(l10n::intVelmoraDescription), 57780,
-        {tx(l10n::intDirect)})
+        QStringLiteral("https://velmora.app"), l10n::intVelmoraDescription, 57780,
+        {&l10n::intDirect})
 {
 }
 

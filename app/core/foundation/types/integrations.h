@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/foundation/l10n/app_localizations.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,26 +21,28 @@ public:
     const QString &name() const { return m_name; }
     const QString &displayName() const { return m_displayName; }
     const QString &url() const { return m_url; }
-    const QString &description() const { return m_description; }
+    /// In the interface's language at the time of asking: a descriptor outlives a switch.
+    QString description() const { return tx(*m_description); }
     /// A code point of the interface's icon font.
     char32_t icon() const { return m_icon; }
-    const QStringList &methods() const { return m_methods; }
+    QStringList methods() const;
 
     bool operator==(const AvailableIntegration &other) const;
     size_t hash() const;
     QString toString() const;
 
 protected:
-    AvailableIntegration(QString name, QString displayName, QString url, QString description,
-        char32_t icon, QStringList methods);
+    AvailableIntegration(QString name, QString displayName, QString url,
+        const LocalizedText &description, char32_t icon,
+        std::vector<const LocalizedText *> methods);
 
 private:
     QString m_name;
     QString m_displayName;
     QString m_url;
-    QString m_description;
+    const LocalizedText *m_description;
     char32_t m_icon;
-    QStringList m_methods;
+    std::vector<const LocalizedText *> m_methods;
 };
 
 class PolarIntegration final : public AvailableIntegration

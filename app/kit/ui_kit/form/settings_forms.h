@@ -70,6 +70,9 @@ public:
     explicit IosSettingsListTile(IosSettingsListTileOptions options, QWidget *parent = nullptr);
 
     IosSettingsListTileType type() const { return m_options.type; }
+    QLabel *titleLabel() const { return m_title; }
+    /// None when the row was built without a subtitle.
+    QLabel *subtitleLabel() const { return m_subtitle; }
     VelmoraSwitch *toggle() const { return m_switch; }
     QLabel *trailingLabel() const { return m_trailing; }
     QWidget *chevron() const { return m_chevron; }

@@ -77,6 +77,12 @@ namespace velmora::l10n {
         u"maininnalla tunnustamme ja arvostamme sen tekijöiden työtä.")                             \
     X(setCurrentLocation, u"Current location: %1", u"Nykyinen sijainti: %1")                        \
     X(setSystemDefault, u"System default", u"Järjestelmän oletus")                                  \
+    X(setAthlete, u"Athlete", u"Urheilija")                                                         \
+    X(setAccount, u"Account", u"Tili")                                                              \
+    X(setVersion, u"Version", u"Versio")                                                            \
+    X(setManageTags, u"Manage training session tags", u"Hallitse harjoitusten tunnisteita")         \
+    X(setSignInToSync, u"Sign in to sync your data and connect your services",                      \
+        u"Kirjaudu sisään synkronoidaksesi tietosi ja yhdistääksesi palvelusi")                     \
     /* end */
 
 VELMORA_TEXTS(settingsTexts, VELMORA_SETTINGS_TEXTS)
