@@ -426,7 +426,11 @@ TEST_F(CommandPaletteComposition, the_palette_from_the_search_box_the_hot_key_an
     EXPECT_EQ(root()->findChildren<CommandDialog *>().size(), 1);
     closePalette();
 
-    // The hot key and the View menu pass none: no refresh of an inactive integration.
+    // The hot key and the View menu pass none: no refresh of an inactive integration. The
+    // pointer rests where the palette never shows: a row under it would take the selection when
+    // the arrows scroll the list.
+    QTest::mouseMove(window(), QPoint(4, window()->height() - 4));
+    settle();
     QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     dialog = waitForPalette();
     ASSERT_NE(dialog, nullptr);
