@@ -275,38 +275,9 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString folder = homePath(QStringLiteral("Downloads"));
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
-        return path;
-    }
-
-    /// Imports the files as the menu action does; the finished signal's session ids, in order.
-    struct Imported
-    {
-        QStringList ids;
-        QStringList alreadyStored;
-    };
-    Imported import(const QStringList &paths)
-    {
-        ManualImportController *importer = manualImportController(registry());
-        EXPECT_NE(importer, nullptr);
-        std::optional<Imported> done;
-        QObject guard;
-        QObject::connect(importer, &ManualImportController::finished, &guard,
-            [&done](int, int, int, const QStringList &ids, const QStringList &,
-                const QStringList &stored) {
-                done = Imported {ids, stored};
-            });
-        EXPECT_TRUE(importTrainingFiles(window(), registry(), paths));
-        EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 180000));
-        settle();
-        return done.value_or(Imported {});
-    }
+    /// Imports the files as the menu action does: the session ids in order, those already stored.
+    using Imported = FilesImported;
+    Imported import(const QStringList &paths) { return importFilesAsTheMenuDoes(paths); }
 
     QString toastTitle() const
     {
@@ -438,8 +409,8 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
 {
     ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
     Expected e;
-    const QString file
-        = write(QStringLiteral("long-ride.fit"), longRide(DateTime::utc(2026, 6, 6, 5, 0), e));
+    const QString file = writeReferenceFile(
+        QStringLiteral("long-ride.fit"), longRide(DateTime::utc(2026, 6, 6, 5, 0), e));
     const Imported first = import({file});
     ASSERT_EQ(first.ids.size(), 1);
     EXPECT_TRUE(first.alreadyStored.isEmpty());
@@ -564,14 +535,14 @@ TEST_F(SessionImportComposition,
     // Helsinki moves to summer time at 03:00 on 29 March and back at 04:00 on 25 October 2026:
     // each run spans the change, an hour on the watch either way.
     cases[0].name = "spring";
-    cases[0].file
-        = write(QStringLiteral("spring.fit"), run(DateTime::utc(2026, 3, 29, 0, 30), cases[0].e));
+    cases[0].file = writeReferenceFile(
+        QStringLiteral("spring.fit"), run(DateTime::utc(2026, 3, 29, 0, 30), cases[0].e));
     cases[1].name = "autumn";
-    cases[1].file
-        = write(QStringLiteral("autumn.fit"), run(DateTime::utc(2026, 10, 25, 0, 30), cases[1].e));
+    cases[1].file = writeReferenceFile(
+        QStringLiteral("autumn.fit"), run(DateTime::utc(2026, 10, 25, 0, 30), cases[1].e));
     cases[2].name = "tcx";
-    cases[2].file
-        = write(QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), cases[2].e));
+    cases[2].file = writeReferenceFile(
+        QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), cases[2].e));
     cases[2].hasAltitude = true;
     for (Case &c : cases) {
         const Imported imported = import({c.file});
@@ -668,9 +639,10 @@ TEST_P(RealFilesLoad, real_files_show_their_training_load)
         const char *name;
         QString file;
     } cases[] = {
-        {"run_1h.fit", write(QStringLiteral("run_1h.fit"), fit)},
+        {"run_1h.fit", writeReferenceFile(QStringLiteral("run_1h.fit"), fit)},
         {"run.tcx",
-            write(QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), tcx))},
+            writeReferenceFile(
+                QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), tcx))},
     };
     // Chosen together, as a user picks them, then each opened as a table row opens it.
     const Imported imported = import({cases[0].file, cases[1].file});
@@ -712,9 +684,9 @@ TEST_F(SessionImportComposition, real_files_opened_from_the_sessions_table_show_
     Expected ride, tcx;
     const QStringList names {
         QStringLiteral("run_1h.fit"), QStringLiteral("ride_6h.fit"), QStringLiteral("run.tcx")};
-    const Imported imported = import({write(names[0], gunzip(fixture.readAll())),
-        write(names[1], longRide(DateTime::utc(2026, 5, 9, 6, 0), ride)),
-        write(names[2], tcxRun(DateTime::utc(2026, 5, 10, 6, 0), tcx))});
+    const Imported imported = import({writeReferenceFile(names[0], gunzip(fixture.readAll())),
+        writeReferenceFile(names[1], longRide(DateTime::utc(2026, 5, 9, 6, 0), ride)),
+        writeReferenceFile(names[2], tcxRun(DateTime::utc(2026, 5, 10, 6, 0), tcx))});
     ASSERT_EQ(imported.ids.size(), 3);
     auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
     ASSERT_NE(explorer, nullptr);
@@ -764,9 +736,10 @@ TEST_F(SessionImportComposition, the_weekly_running_chart_shows_the_scored_load_
     ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
     const DateTime today = DateTime::nowLocal().startOfDay();
     Expected fitRun, tcx;
-    const Imported imported = import({write(QStringLiteral("today.fit"), run(today, fitRun)),
-        write(
-            QStringLiteral("today.tcx"), tcxRun(today.add(Duration::seconds(3700)).toUtc(), tcx))});
+    const Imported imported
+        = import({writeReferenceFile(QStringLiteral("today.fit"), run(today, fitRun)),
+            writeReferenceFile(QStringLiteral("today.tcx"),
+                tcxRun(today.add(Duration::seconds(3700)).toUtc(), tcx))});
     ASSERT_EQ(imported.ids.size(), 2);
     // What the two sessions' details give as their efforts.
     double scored = 0;
@@ -887,7 +860,7 @@ TEST_F(SessionImportComposition, a_skipped_wizard_and_one_tcx_file_give_the_expl
     SessionExplorerState &state = *explorer->state();
     ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && state.loadsFinished() > 0; }));
     Expected e;
-    const Imported imported = import({write(QStringLiteral("run.tcx"),
+    const Imported imported = import({writeReferenceFile(QStringLiteral("run.tcx"),
         tcxRun(DateTime::nowUtc().subtract(Duration::seconds(7200)), e))});
     ASSERT_EQ(imported.ids.size(), 1);
     showPage(0);
@@ -918,7 +891,7 @@ TEST_F(SessionImportComposition, a_batch_says_how_many_were_new_and_its_button_s
     Expected e;
     QStringList files;
     for (int day = 1; day <= 4; ++day)
-        files << write(
+        files << writeReferenceFile(
             QStringLiteral("run%1.fit").arg(day), run(DateTime::utc(2026, 4, day, 6, 0), e));
     ASSERT_EQ(import({files[1]}).ids.size(), 1);
 
@@ -954,7 +927,7 @@ TEST_F(SessionImportComposition, a_batch_says_how_many_were_new_and_its_button_s
     // Four new files at once name their count; the three already stored say so.
     files.clear();
     for (int day = 10; day <= 13; ++day)
-        files << write(
+        files << writeReferenceFile(
             QStringLiteral("run%1.fit").arg(day), run(DateTime::utc(2026, 4, day, 6, 0), e));
     EXPECT_EQ(import(files).ids.size(), 4);
     EXPECT_EQ(toaster->message(), QStringLiteral("4 sessions imported successfully"));
@@ -973,12 +946,12 @@ TEST_F(
     elements.reserve(4'100'000 * 4);
     for (int i = 0; i < 4'100'000; ++i)
         elements += "<a/>";
-    const QString tooMany = write(QStringLiteral("too-many.tcx"),
+    const QString tooMany = writeReferenceFile(QStringLiteral("too-many.tcx"),
         "<TrainingCenterDatabase><Activities>" + elements
             + "</Activities></TrainingCenterDatabase>");
     Expected e;
-    const QString good
-        = write(QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), e));
+    const QString good = writeReferenceFile(
+        QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), e));
     auto toaster = service<VelmoraToaster>();
     ASSERT_NE(toaster, nullptr);
 
@@ -1024,8 +997,8 @@ TEST_F(SessionImportComposition, an_import_leaves_the_sample_store_its_memory_li
     ASSERT_NE(before, "?");
     Expected e;
     const QStringList files {
-        write(QStringLiteral("first.fit"), run(DateTime::utc(2026, 5, 3, 6, 0), e)),
-        write(QStringLiteral("second.fit"), run(DateTime::utc(2026, 5, 4, 6, 0), e))};
+        writeReferenceFile(QStringLiteral("first.fit"), run(DateTime::utc(2026, 5, 3, 6, 0), e)),
+        writeReferenceFile(QStringLiteral("second.fit"), run(DateTime::utc(2026, 5, 4, 6, 0), e))};
     for (const QString &file : files) {
         ASSERT_EQ(import({file}).ids.size(), 1);
         EXPECT_EQ(poolLimit(), before) << file.toStdString();
@@ -1055,14 +1028,14 @@ TEST_F(SessionImportComposition, a_new_rides_best_shows_in_the_next_pages_all_ti
                         return p.avgPowerW;
         return -1;
     };
-    ASSERT_EQ(import({write(QStringLiteral("easy.fit"),
+    ASSERT_EQ(import({writeReferenceFile(QStringLiteral("easy.fit"),
                          steadyRide(DateTime::utc(2024, 3, 2, 7, 0), 200))})
                   .ids.size(),
         1);
     TrainingSessionDetails *easy = viewSession();
     ASSERT_NE(easy, nullptr);
     EXPECT_NEAR(allTimeAt(easy, 300), 200, 1e-6);
-    ASSERT_EQ(import({write(QStringLiteral("hard.fit"),
+    ASSERT_EQ(import({writeReferenceFile(QStringLiteral("hard.fit"),
                          steadyRide(DateTime::utc(2024, 3, 9, 7, 0), 300))})
                   .ids.size(),
         1);

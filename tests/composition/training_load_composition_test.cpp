@@ -146,30 +146,7 @@ class TrainingLoadComposition : public AppCompositionTest,
                                 public ::testing::WithParamInterface<Scenario>
 {
 protected:
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString folder = homePath(QStringLiteral("Downloads"));
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
-        return path;
-    }
-
-    QStringList import(const QStringList &paths)
-    {
-        ManualImportController *importer = manualImportController(registry());
-        EXPECT_NE(importer, nullptr);
-        std::optional<QStringList> done;
-        QObject guard;
-        QObject::connect(importer, &ManualImportController::finished, &guard,
-            [&done](int, int, int, const QStringList &ids, const QStringList &,
-                const QStringList &) { done = ids; });
-        EXPECT_TRUE(importTrainingFiles(window(), registry(), paths));
-        EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 180000));
-        settle();
-        return done.value_or(QStringList());
-    }
+    QStringList import(const QStringList &paths) { return importFilesAsTheMenuDoes(paths).ids; }
 
     void changeProfile(std::optional<int64_t> ftp, std::optional<int64_t> maxHeartRate)
     {
@@ -224,7 +201,8 @@ TEST_P(TrainingLoadComposition, every_session_shows_the_load_its_file_gives_in_a
         std::reverse(files.begin(), files.end());
     QStringList paths;
     for (const Activity &a : files)
-        paths << write(QString::fromLatin1(a.name).replace(QLatin1Char(' '), QLatin1Char('-'))
+        paths << writeReferenceFile(
+            QString::fromLatin1(a.name).replace(QLatin1Char(' '), QLatin1Char('-'))
                 + QStringLiteral(".fit"),
             activityFile(a));
     QStringList ids;

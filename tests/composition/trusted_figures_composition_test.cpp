@@ -178,30 +178,7 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString folder = homePath(QStringLiteral("Downloads"));
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
-        return path;
-    }
-
-    QStringList import(const QStringList &paths)
-    {
-        ManualImportController *importer = manualImportController(registry());
-        EXPECT_NE(importer, nullptr);
-        std::optional<QStringList> done;
-        QObject guard;
-        QObject::connect(importer, &ManualImportController::finished, &guard,
-            [&done](int, int, int, const QStringList &ids, const QStringList &,
-                const QStringList &) { done = ids; });
-        EXPECT_TRUE(importTrainingFiles(window(), registry(), paths));
-        EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 180000));
-        settle();
-        return done.value_or(QStringList());
-    }
+    QStringList import(const QStringList &paths) { return importFilesAsTheMenuDoes(paths).ids; }
 
     /// The premade cycling dashboard, added as the new-dashboard dialog adds it, and shown.
     void showCyclingDashboard()
@@ -291,8 +268,9 @@ TEST_F(TrustedFigures, a_ride_and_a_run_read_the_figures_of_their_files_everywhe
     setProfile(300, 185);
     const DateTime start = rideStart();
     const DateTime runStart = start.add(Duration::hours(3));
-    const QString ridePath = write(QStringLiteral("road-ride.fit"), roadRide(start));
-    const QStringList ids = import({ridePath, write(QStringLiteral("run.tcx"), tcxRun(runStart))});
+    const QString ridePath = writeReferenceFile(QStringLiteral("road-ride.fit"), roadRide(start));
+    const QStringList ids
+        = import({ridePath, writeReferenceFile(QStringLiteral("run.tcx"), tcxRun(runStart))});
     ASSERT_EQ(ids.size(), 2);
     const QString ride = ids[0], run = ids[1];
 
@@ -370,7 +348,9 @@ TEST_F(TrustedFigures, the_cycling_dashboards_recent_rides_read_the_speed_the_de
     ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
     // A ride without a bike profile name is a "cycling" ride, which the dashboard lists.
     ASSERT_EQ(
-        import({write(QStringLiteral("ride.fit"), roadRide(rideStart(), QString()))}).size(), 1);
+        import({writeReferenceFile(QStringLiteral("ride.fit"), roadRide(rideStart(), QString()))})
+            .size(),
+        1);
     ASSERT_NO_FATAL_FAILURE(showCyclingDashboard());
     // The speed cells of the "Recent Rides" table once its row is in.
     QStringList speeds;
@@ -407,13 +387,13 @@ TEST_F(TrustedFigures, the_cycling_dashboard_lists_every_ride_the_load_scores_as
     QStringList expected;
     DateTime start = rideStart();
     for (const Ride &r : rides) {
-        paths << write(
+        paths << writeReferenceFile(
             QString::fromLatin1(r.file), roadRide(start, QString::fromLatin1(r.profile), r.mps));
         // m/s to km/h, as the table shows it.
         expected << QStringLiteral("%1 km/h").arg(r.mps * 3.6, 0, 'f', 1);
         start = start.addDays(-1);
     }
-    paths << write(QStringLiteral("run.tcx"), tcxRun(start));
+    paths << writeReferenceFile(QStringLiteral("run.tcx"), tcxRun(start));
     const QStringList ids = import(paths);
     ASSERT_EQ(ids.size(), 4);
     for (size_t i = 0; i < std::size(rides); ++i)
@@ -447,7 +427,7 @@ TEST_F(TrustedFigures, sessions_stored_with_zero_figures_get_them_from_their_sam
     ASSERT_TRUE(waitUntil([&] { return first->state() != MissingFiguresUpgrade::State::waiting; }));
     EXPECT_EQ(first->state(), MissingFiguresUpgrade::State::done);
     const DateTime start = rideStart();
-    const QStringList ids = import({write(QStringLiteral("run.tcx"), tcxRun(start))});
+    const QStringList ids = import({writeReferenceFile(QStringLiteral("run.tcx"), tcxRun(start))});
     ASSERT_EQ(ids.size(), 1);
     const QString run = ids[0];
 
@@ -588,7 +568,7 @@ TEST_F(TrustedFigures, every_row_of_a_dashboard_table_paints_its_text_in_both_th
     const double speeds[] = {8.0, 7.0, 6.0};
     for (int i = 0; i < 3; ++i) {
         const QDate day = QDate::currentDate().addDays(-2 - i);
-        files << write(QStringLiteral("ride-%1.fit").arg(i),
+        files << writeReferenceFile(QStringLiteral("ride-%1.fit").arg(i),
             roadRide(
                 DateTime::utc(day.year(), day.month(), day.day(), 9, 0), QString(), speeds[i]));
     }
@@ -653,7 +633,8 @@ TEST_F(TrustedFigures, every_row_of_a_dashboard_table_paints_its_text_in_both_th
 TEST_F(TrustedFigures, a_second_copy_without_the_samples_shows_no_figure_that_needs_them)
 {
     ASSERT_NE(startApp({.size = QSize(1400, 1000)}), nullptr);
-    const QStringList ids = import({write(QStringLiteral("road-ride.fit"), roadRide(rideStart()))});
+    const QStringList ids
+        = import({writeReferenceFile(QStringLiteral("road-ride.fit"), roadRide(rideStart()))});
     ASSERT_EQ(ids.size(), 1);
     const QString data = dataDirectory();
     stopApp();
@@ -698,7 +679,9 @@ TEST_F(TrustedFigures, a_second_copy_without_the_samples_shows_no_figure_that_ne
 TEST_F(TrustedFigures, the_local_database_the_restore_dialog_shows_counts_both_stores)
 {
     ASSERT_NE(startApp(), nullptr);
-    ASSERT_EQ(import({write(QStringLiteral("road-ride.fit"), roadRide(rideStart()))}).size(), 1);
+    ASSERT_EQ(
+        import({writeReferenceFile(QStringLiteral("road-ride.fit"), roadRide(rideStart()))}).size(),
+        1);
     auto backups = service<ICloudBackupService>();
     ASSERT_NE(backups, nullptr);
     // The live files as they lie in the data folder before the look; later writes only add to

@@ -429,23 +429,25 @@ DateTime AppCompositionTest::addLastPolarNight()
     return end;
 }
 
-int AppCompositionTest::importFiles(const QStringList &files)
+AppCompositionTest::FilesImported AppCompositionTest::importFilesAsTheMenuDoes(
+    const QStringList &files)
 {
     ManualImportController *importer = manualImportController(registry());
     if (!importer || !m_root) {
         ADD_FAILURE() << "the import is not there";
-        return 0;
+        return {0, {}, {}};
     }
-    int imported = -1;
+    std::optional<FilesImported> done;
     QObject guard;
     QObject::connect(importer, &ManualImportController::finished, &guard,
-        [&imported](int importedCount, int, int, const QStringList &, const QStringList &) {
-            imported = importedCount;
+        [&done](int importedCount, int, int, const QStringList &ids, const QStringList &,
+            const QStringList &stored) {
+            done = FilesImported {importedCount, ids, stored};
         });
     EXPECT_TRUE(importTrainingFiles(m_root, registry(), files));
-    EXPECT_TRUE(waitUntil([&] { return imported >= 0; }, 120000)) << "the import did not end";
+    EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 180000)) << "the import did not end";
     settle();
-    return imported;
+    return done.value_or(FilesImported {});
 }
 
 void AppCompositionTest::signIn(const QStringList &integrations)

@@ -158,8 +158,17 @@ protected:
 
     /// Writes the bytes under HOME's Downloads/reference; the file's path.
     QString writeReferenceFile(const QString &name, const QByteArray &bytes);
+    /// What an import through "Import Training File…" ended with: how many sessions it stored,
+    /// their ids in order, and the ids of those already stored.
+    struct FilesImported
+    {
+        int count = -1;
+        QStringList ids;
+        QStringList alreadyStored;
+    };
+    FilesImported importFilesAsTheMenuDoes(const QStringList &files);
     /// Imports the files as "Import Training File…" does; how many sessions it stored.
-    int importFiles(const QStringList &files);
+    int importFiles(const QStringList &files) { return importFilesAsTheMenuDoes(files).count; }
 
 private:
     void setEnvironment(const char *name, const QByteArray &value);
