@@ -40,6 +40,7 @@
 #include "views/home/dashboard_grid/dashboard_grid.h"
 #include "views/home/dashboard_grid/draggable_dashboard_grid.h"
 #include "views/home/home_page.h"
+#include "views/home_tiles/dashboard_widget/velmora_widget_content_v2.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
 #include "views/session_details/open/open_training_session_details.h"
 #include "views/session_details/view/session_details_sections.h"
@@ -320,6 +321,13 @@ bool everyTileShowsItsData(HomePage *page)
     return showsItsData(page) && !page->findChildren<VelmoraWidgetWidget *>().isEmpty();
 }
 
+/// The part of a tile's body on screen (the whole tile for a kind shown bare).
+QRegion bodyRegion(VelmoraWidgetWidget *tile)
+{
+    return tile->body() ? static_cast<QWidget *>(tile->body())->visibleRegion()
+                        : tile->visibleRegion();
+}
+
 /// When each tile was first painted with its data: the first paint of the tile or of anything
 /// in it (a chart's viewport, a value label) delivered while the tile shows its data. The window
 /// paints every dirty region at once, so that paint is the one that puts the data on screen, as a
@@ -332,7 +340,8 @@ public:
     /// Forgets the tiles painted so far (before a switch, whose tiles may paint before it ends).
     void restart() { m_paintedMs.clear(); }
     /// The last of `tiles`' first paints with data, or -1 while one of them that is on screen
-    /// has not had it. A tile wholly scrolled out of view is not painted and does not count.
+    /// has not had it. A tile whose body is out of view does not count: with only its title or
+    /// the edge of its card on screen, its data changes nothing a person sees, so nothing paints.
     double lastPaintedMs(const QList<VelmoraWidgetWidget *> &tiles) const
     {
         double last = 0;
@@ -340,7 +349,7 @@ public:
             const auto it = m_paintedMs.find(tile);
             if (it != m_paintedMs.end())
                 last = std::max(last, *it);
-            else if (!tile->visibleRegion().isEmpty() || !showsItsData(tile))
+            else if (!bodyRegion(tile).isEmpty() || !showsItsData(tile))
                 return -1;
         }
         return last;
