@@ -301,6 +301,10 @@ bool AppCompositionTest::waitForShownToast(
 
 void AppCompositionTest::stopApp()
 {
+    // As the program's end: the chat sessions of this run close with it (the real program
+    // starts again as a new process, so none outlives a restart).
+    if (m_root)
+        finishVelmoraWrites(ServiceRegistry::instance());
     if (m_root) {
         delete m_root;
         m_root = nullptr;

@@ -170,12 +170,17 @@ int runVelmoraApplication(int argc, char **argv)
     return exitCode;
 }
 
-void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work)
+void finishVelmoraWrites(ServiceRegistry &registry)
 {
     // Chat changes still in their quiet half second are written before the stores close.
     AgentChatSessionStore::instance().disposeAll();
     if (auto history = registry.tryFind<ChatHistoryRepository>())
         history->waitForQueued();
+}
+
+void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work)
+{
+    finishVelmoraWrites(registry);
     work.shutdown();
     registry.clear();
 }

@@ -43,8 +43,13 @@ QWidget *startVelmora(const QStringList &arguments, const StartupEnvironment &en
 /// Sizes and centres a window as every Velmora window starts: at least 860 x 800.
 void prepareVelmoraWindow(QWidget *window, const QString &title);
 
-/// The end of the program: drops the background work still queued, waits for what runs, and
-/// only then closes the registered services (the stores among them), newest first.
+/// The first step of the end: the chat sessions close and the writes they still hold back are
+/// written, while the stores are open.
+void finishVelmoraWrites(ServiceRegistry &registry);
+
+/// The end of the program: finishes the held-back writes, drops the background work still
+/// queued, waits for what runs, and only then closes the registered services (the stores among
+/// them), newest first.
 void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work);
 
 /// The whole program for the host: the guarded application, start-up with the process's
