@@ -14,16 +14,24 @@
 #include "models/fit/profile/messages/developer_data_id_message.h"
 #include "models/fit/profile/messages/field_description_message.h"
 #include "shell/navigation/velmora_app.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/session_effort_totals.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/session_details/manual_import/manual_import_window.h"
+#include "views/session_details/view/quick_trim_view.h"
+#include "views/session_details/view/session_details_rules.h"
+#include "views/session_details/view/session_details_store.h"
 #include "views/session_details/view/session_effort_section.h"
 #include "views/session_details/view/training_session_details.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScrollArea>
+
+#include <set>
 
 namespace velmora::test {
 namespace {
@@ -142,8 +150,7 @@ struct Scenario
     std::optional<int64_t> maxHeartRate;
 };
 
-class TrainingLoadComposition : public AppCompositionTest,
-                                public ::testing::WithParamInterface<Scenario>
+class LoadDetailsTest : public AppCompositionTest
 {
 protected:
     QStringList import(const QStringList &paths) { return importFilesAsTheMenuDoes(paths).ids; }
@@ -184,6 +191,11 @@ protected:
         settle();
         return details;
     }
+};
+
+class TrainingLoadComposition : public LoadDetailsTest,
+                                public ::testing::WithParamInterface<Scenario>
+{
 };
 
 TEST_P(TrainingLoadComposition, every_session_shows_the_load_its_file_gives_in_any_home)
@@ -251,6 +263,231 @@ TEST_P(TrainingLoadComposition, every_session_shows_the_load_its_file_gives_in_a
             }
             theme->setDarkMode(false);
         }
+    }
+}
+
+// The load around a session comes from each session's stored effort total, written with its
+// samples. Through the program's own start-up, across imports, trims over a ride and as a new
+// one, a delete, a changed profile, a store upgraded from one that kept no totals and an import
+// after it, the section shows exactly the figures a walk over the samples gives, and every
+// stored session holds the total its rows give.
+class StoredLoadTotalsComposition : public LoadDetailsTest
+{
+protected:
+    std::shared_ptr<DuckDBService> samples() { return service<DuckDBService>(); }
+
+    /// Every session's stored total against a walk over its rows, and one per mapped session.
+    void expectTotalsMatchTheRows(const char *step)
+    {
+        auto store = samples();
+        ASSERT_NE(store, nullptr) << step;
+        auto checked = store->executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+            auto missing = c.query(QStringLiteral(
+                "SELECT count(*) FROM session_mapping m WHERE NOT EXISTS (SELECT 1 FROM "
+                "training_sample_effort e WHERE e.duckdb_session_id = m.duckdb_session_id)"));
+            if (missing.isFailure())
+                return missing.error();
+            EXPECT_EQ(missing.value().rows.front().front().toInt(), 0) << step;
+            auto stored = c.query(QStringLiteral(
+                "SELECT duckdb_session_id, first_us, last_us, total FROM training_sample_effort "
+                "ORDER BY 1"));
+            if (stored.isFailure())
+                return stored.error();
+            std::vector<int64_t> ids;
+            for (const ValueList &row : stored.value().rows)
+                ids.push_back(row[0].toInt());
+            EXPECT_EQ(std::set<int64_t>(ids.begin(), ids.end()).size(), ids.size()) << step;
+            auto walks = walkSessionEfforts(c, ids);
+            if (walks.isFailure())
+                return walks.error();
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const ValueList &row = stored.value().rows[i];
+                const SessionEffortWalk &w = walks.value()[i];
+                EXPECT_EQ(row[1].isNull(), !w.started) << step << " session " << ids[i];
+                if (w.started && !row[1].isNull()) {
+                    EXPECT_EQ(row[1].toInt(), w.firstUs) << step << " session " << ids[i];
+                    EXPECT_EQ(row[2].toInt(), w.lastUs) << step << " session " << ids[i];
+                    EXPECT_EQ(row[3].toDouble(), w.sessionTotal()) << step << " session " << ids[i];
+                }
+            }
+            return {};
+        });
+        ASSERT_TRUE(checked.isSuccess()) << step << ": " << checked.error().message.toStdString();
+    }
+
+    /// The session's section as opened, against the figures a walk over the samples gives.
+    void expectSectionShowsTheWalkedLoad(const QString &id, const char *step)
+    {
+        auto repository = service<TrainingSessionRepository>();
+        ASSERT_NE(repository, nullptr);
+        auto stored = repository->getById(id, false);
+        ASSERT_TRUE(stored.isSuccess() && stored.value()) << step;
+        const DateTime start = stored.value()->startTime;
+        TrainingSessionDetails *details = open(id);
+        ASSERT_NE(details, nullptr) << step;
+        auto *load = details->findChild<session_details::SessionEffortSection *>();
+        ASSERT_NE(load, nullptr) << step;
+        ASSERT_TRUE(waitUntil([&] { return !load->isLoading(); }, 60000)) << step;
+        // As the section reads it: 60 days before the session and the averages' 60 before.
+        const DateTime from = start.add(Duration::days(-60)).subtract(Duration::seconds(5184000));
+        auto walked = samples()->executeWithConnection(
+            [&](DuckDBConnection &c) { return walkedScoredSessionTotals(c, from, start); });
+        ASSERT_TRUE(walked.isSuccess()) << step;
+        const TrainingLoadData data = DailyEffortAggregator::calculateTrainingLoad(
+            DailyEffortAggregator::dailyEffortsFromSessionTotals(walked.value(), from, start));
+        const session_details::EffortSnapshots expected
+            = session_details::effortSnapshots(data, start, load->totalEffort(), true);
+        const session_details::EffortSnapshots &shown = load->snapshots();
+        ASSERT_TRUE(expected.before && expected.after) << step;
+        ASSERT_TRUE(shown.before && shown.after) << step;
+        for (const auto &[got, want] : {std::pair {*shown.before, *expected.before},
+                 std::pair {*shown.after, *expected.after}}) {
+            EXPECT_EQ(got.date, want.date) << step;
+            EXPECT_NEAR(got.atl, want.atl, 1e-9) << step;
+            EXPECT_NEAR(got.ctl, want.ctl, 1e-9) << step;
+            EXPECT_NEAR(got.tsb, want.tsb, 1e-9) << step;
+        }
+        // What a person reads: the tiles' texts.
+        struct Tile
+        {
+            const char *name;
+            double before;
+            double after;
+        };
+        for (const Tile &t : {Tile {"impact_atl", expected.before->atl, expected.after->atl},
+                 Tile {"impact_ctl", expected.before->ctl, expected.after->ctl},
+                 Tile {"impact_tsb", expected.before->tsb, expected.after->tsb}}) {
+            auto *box = load->findChild<PaintedTextBox *>(QString::fromLatin1(t.name));
+            ASSERT_NE(box, nullptr) << step << " " << t.name;
+            ASSERT_NE(box->textNamed(QStringLiteral("impact_before")), nullptr);
+            ASSERT_NE(box->textNamed(QStringLiteral("impact_after")), nullptr);
+            EXPECT_EQ(box->textNamed(QStringLiteral("impact_before"))->text(),
+                QString::number(t.before, 'f', 0))
+                << step << " " << t.name;
+            EXPECT_EQ(box->textNamed(QStringLiteral("impact_after"))->text(),
+                QString::number(t.after, 'f', 0))
+                << step << " " << t.name;
+        }
+    }
+
+    /// Trims the stored session to [from, to] of its span as the trim view does, over itself or
+    /// as a new session; the saved id.
+    QString trim(const QString &id, double from, double to, bool saveAsNew)
+    {
+        auto opened = session_details::loadSessionById(registry(), id);
+        EXPECT_TRUE(opened.isSuccess() && opened.value());
+        if (!opened.isSuccess() || !opened.value())
+            return {};
+        QWidget host;
+        auto *view = new QuickTrimView(
+            *opened.value(), QuickTrimServices::fromRegistry(registry()), {}, {}, false, &host);
+        view->setRange(from, to);
+        EXPECT_TRUE(waitUntil([view] { return view->trimmedSession().has_value(); }, 20000));
+        if (!view->trimmedSession())
+            return {};
+        std::optional<Result<QString>> saved;
+        saveTrimmedSessionInBackground(&host, registry(), saveAsNew, *view->trimmedSession(),
+            [&saved](Result<QString> r) { saved = std::move(r); });
+        EXPECT_TRUE(waitUntil([&saved] { return saved.has_value(); }, 30000));
+        EXPECT_TRUE(saved && saved->isSuccess());
+        return saved && saved->isSuccess() ? saved->value() : QString();
+    }
+};
+
+TEST_F(StoredLoadTotalsComposition, the_section_shows_the_load_its_samples_give_after_every_change)
+{
+    ASSERT_NE(startApp({.size = QSize(1400, 1000)}), nullptr);
+    // Rides and runs in the weeks before the last ride, two on one day.
+    const DateTime last = DateTime::utc(2026, 10, 30, 15, 0);
+    std::vector<Activity> files;
+    const int daysBefore[] = {95, 58, 40, 21, 21, 9, 3, 1};
+    for (size_t i = 0; i < std::size(daysBefore); ++i) {
+        const bool ride = i % 2 == 0;
+        files.push_back({ride ? "ride" : "run",
+            last.add(Duration::days(-daysBefore[i])).add(Duration::hours(int(i) - 4)),
+            1800 + int(i) * 300, ride ? 2 : 1, ride ? 8.0 : 3.6, ride ? 220 + int(i) * 5 : 0,
+            false});
+    }
+    files.push_back({"last ride", last, 3600, 2, 8.0, 250, false});
+    QStringList paths;
+    for (size_t i = 0; i < files.size(); ++i)
+        paths << writeReferenceFile(QStringLiteral("load-%1.fit").arg(i), activityFile(files[i]));
+    const QStringList ids = import(paths);
+    ASSERT_EQ(ids.size(), qsizetype(files.size()));
+    const QString lastId = ids.back();
+    const QString trimmedOver = ids[5];
+    const QString trimmedAsNew = ids[6];
+    const QString deleted = ids[3];
+
+    QString fromTrim;
+    struct Step
+    {
+        const char *name;
+        std::function<void()> apply;
+        std::function<QStringList()> opened; // the sessions whose sections are looked at
+    };
+    const std::vector<Step> steps = {
+        {"imported", [] {},
+            [&] {
+                return QStringList {lastId, ids[6], ids[0]};
+            }},
+        {"an earlier ride trimmed over itself",
+            [&] { EXPECT_EQ(trim(trimmedOver, 0.3, 1.0, false), trimmedOver); },
+            [&] {
+                return QStringList {lastId, trimmedOver};
+            }},
+        {"an earlier run trimmed as a new session",
+            [&] {
+                fromTrim = trim(trimmedAsNew, 0.0, 0.5, true);
+                EXPECT_FALSE(fromTrim.isEmpty());
+            },
+            [&] {
+                return QStringList {lastId, fromTrim};
+            }},
+        {"a session deleted",
+            [&] {
+                auto repository = service<TrainingSessionRepository>();
+                ASSERT_NE(repository, nullptr);
+                ASSERT_TRUE(repository->deleteById(deleted).isSuccess());
+            },
+            [&] { return QStringList {lastId}; }},
+        // The scores are the ones each save made: a changed profile changes no stored figure.
+        {"the FTP changed", [&] { changeProfile(150, 185); }, [&] { return QStringList {lastId}; }},
+        {"the store upgraded from one that kept no totals",
+            [&] {
+                auto store = samples();
+                ASSERT_NE(store, nullptr);
+                ASSERT_TRUE(store
+                                ->executeInTransaction([](DuckDBConnection &c) {
+                                    return c.execute(QStringLiteral(
+                                        "DROP TABLE training_sample_effort; DELETE FROM "
+                                        "schema_migrations WHERE version = 12"));
+                                })
+                                .isSuccess());
+                ASSERT_NE(restartApp({.size = QSize(1400, 1000)}), nullptr);
+            },
+            [&] {
+                return QStringList {lastId, trimmedOver, fromTrim};
+            }},
+        {"a ride imported after the upgrade",
+            [&] {
+                const Activity ride {
+                    "ride", last.add(Duration::days(-2)), 2700, 2, 8.0, 270, false};
+                EXPECT_EQ(import({writeReferenceFile(
+                                     QStringLiteral("load-after.fit"), activityFile(ride))})
+                              .size(),
+                    1);
+            },
+            [&] { return QStringList {lastId}; }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        expectTotalsMatchTheRows(step.name);
+        for (const QString &id : step.opened())
+            expectSectionShowsTheWalkedLoad(id, step.name);
     }
 }
 

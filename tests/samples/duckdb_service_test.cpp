@@ -23,16 +23,16 @@ QStringList firstColumn(const DuckDBRows &result)
     return values;
 }
 
-TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_11_and_all_columns)
+TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_12_and_all_columns)
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
-    ASSERT_EQ(m.rows.size(), 10u);
-    const std::vector<std::pair<int, QString>> expected
-        = {{1, "create_all_tables"}, {3, "create_route_points_table"},
-            {4, "add_running_biomechanics_columns"}, {5, "add_cycling_biomechanics_columns"},
-            {6, "compact_training_samples"}, {7, "nanodegree_training_positions"},
-            {8, "hundredths_and_plain_heart_rate"}, {9, "sample_extras_apart"},
-            {10, "seconds_at_values"}, {11, "training_sample_rows_and_view"}};
+    ASSERT_EQ(m.rows.size(), 11u);
+    const std::vector<std::pair<int, QString>> expected = {{1, "create_all_tables"},
+        {3, "create_route_points_table"}, {4, "add_running_biomechanics_columns"},
+        {5, "add_cycling_biomechanics_columns"}, {6, "compact_training_samples"},
+        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"},
+        {9, "sample_extras_apart"}, {10, "seconds_at_values"},
+        {11, "training_sample_rows_and_view"}, {12, "session_effort_totals"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -74,10 +74,10 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_11_and_all_columns
     QStringList tableNames;
     for (const auto &r : tables.rows)
         tableNames << r[0].toString();
-    for (const char *t :
-        {"schema_migrations", "session_mapping", "training_sample_rows", "training_samples",
-            "activity_mapping", "activity_samples", "sleep_mapping", "sleep_samples",
-            "generic_period_samples", "hr_samples", "met_samples", "step_samples", "route_points"})
+    for (const char *t : {"schema_migrations", "session_mapping", "training_sample_rows",
+             "training_samples", "activity_mapping", "activity_samples", "sleep_mapping",
+             "sleep_samples", "generic_period_samples", "hr_samples", "met_samples", "step_samples",
+             "route_points", "training_sample_effort"})
         EXPECT_TRUE(tableNames.contains(t)) << t;
     auto seqs = rows(
         QStringLiteral("SELECT sequence_name FROM duckdb_sequences() ORDER BY sequence_name"));
@@ -135,7 +135,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         ASSERT_TRUE(ok.isSuccess()) << ok.error().message.toStdString();
     }
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 11);
+    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 12);
     auto r = rows("SELECT hr, running_stride_length FROM training_samples LEFT JOIN "
                   "training_sample_extras USING (duckdb_session_id, timestamp) WHERE "
                   "duckdb_session_id = 7");
@@ -160,11 +160,11 @@ TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_n
                  .arg(QLatin1String(column)));
     rows("DELETE FROM schema_migrations");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 10);
-
-    rows("INSERT INTO schema_migrations (version, name) VALUES (12, 'later_build')");
-    ASSERT_TRUE(service->initialize().isSuccess());
     EXPECT_EQ(count("schema_migrations"), 11);
+
+    rows("INSERT INTO schema_migrations (version, name) VALUES (13, 'later_build')");
+    ASSERT_TRUE(service->initialize().isSuccess());
+    EXPECT_EQ(count("schema_migrations"), 12);
 }
 
 TEST_F(SampleStoreTest, failed_migration_leaves_store_not_initialized)

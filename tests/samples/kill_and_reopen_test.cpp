@@ -168,6 +168,15 @@ TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_st
         ASSERT_TRUE(sets.isSuccess());
         EXPECT_EQ(sets.value().rows.front()[0].toInt(), 6);
         EXPECT_EQ(sets.value().rows.front()[1].toInt(), 6);
+        // Each session's effort total once, as its rows give it (no score here).
+        auto totals = reopened.executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT count(*), count(DISTINCT duckdb_session_id), "
+                                          "count(total) FROM training_sample_effort"));
+        });
+        ASSERT_TRUE(totals.isSuccess());
+        EXPECT_EQ(totals.value().rows.front()[0].toInt(), 2);
+        EXPECT_EQ(totals.value().rows.front()[1].toInt(), 2);
+        EXPECT_EQ(totals.value().rows.front()[2].toInt(), 0);
     }
     QFile log(LogManager::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "sample_store_fixture.h"
+#include "stores/samples/duckdb/training/session_effort_totals.h"
 #include "stores/samples/duckdb/training/training_load_repository.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 #include "support/newest_first_rows.h"
@@ -115,6 +116,144 @@ TEST_F(TrainingLoadTest, walked_totals_equal_the_query_over_the_stored_scores)
         sum += value;
     }
     EXPECT_GT(sum, 100);
+}
+
+// The load reads each session's stored total instead of walking the window's samples. For every
+// shape a session takes against the window's bounds, for laps, for a session without scores, a
+// session whose rows an older store holds newest first without a total, a total stored twice
+// (a log replayed wrongly) and one missing, the stored totals give exactly the sessions and
+// totals the walk gives; the reader does read them; a save and a delete replace and drop them.
+TEST_F(TrainingLoadTest, stored_totals_give_the_sessions_and_totals_the_walk_gives)
+{
+    const DateTime start = DateTime::utc(2024, 5, 10, 12, 0);
+    const DateTime end = DateTime::utc(2024, 5, 20, 12, 0);
+    const Duration second = Duration::seconds(1), hour = Duration::hours(1),
+                   day = Duration::days(1);
+    struct Shape
+    {
+        const char *id;
+        std::vector<std::vector<std::pair<DateTime, double>>> laps;
+    };
+    const std::vector<Shape> shapes = {
+        {"inside", {{{start.add(day), 10}, {start.add(day).add(second), 20}}}},
+        {"first score at the start", {{{start, 5}, {start.add(second), 7}}}},
+        {"last score at the end", {{{end.subtract(second), 3}, {end, 9}}}},
+        {"begins before the start on its day", {{{start.subtract(hour), 4}, {start.add(hour), 8}}}},
+        {"begins the day before the start", {{{start.subtract(day), 4}, {start.add(hour), 8}}}},
+        {"spans the window, no score inside", {{{start.subtract(hour), 4}, {end.add(hour), 8}}}},
+        {"spans the window, one score inside",
+            {{{start.subtract(hour), 4}, {start.add(day * 5), 6}, {end.add(hour), 8}}}},
+        {"after the end on its day", {{{end.add(second), 50}}}},
+        {"before the window", {{{start.subtract(day * 3), 50}}}},
+        {"two laps",
+            {{{start.add(day * 2), 2}, {start.add(day * 2).add(second), 9}},
+                {{start.add(day * 2).add(second * 5), 1},
+                    {start.add(day * 2).add(second * 6), 4}}}},
+        {"newest first", {{{start.add(day * 3), 3}, {start.add(day * 3).add(second), 12}}}},
+        {"total twice", {{{start.add(day * 4), 6}, {start.add(day * 4).add(second), 7}}}},
+        {"total missing", {{{start.add(day * 6), 1}, {start.add(day * 6).add(second), 11}}}},
+    };
+    for (const Shape &shape : shapes) {
+        std::vector<LapSampleMaps> laps(shape.laps.size());
+        for (size_t l = 0; l < laps.size(); ++l)
+            for (const auto &[t, v] : shape.laps[l])
+                laps[l].effortScoreSamples[t] = v;
+        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service,
+            TrainingSessionSamples {
+                QString::fromLatin1(shape.id), {TrainingSubSessionSamples {std::move(laps)}}})
+                        .isSuccess())
+            << shape.id;
+    }
+    LapSampleMaps heartOnly;
+    heartOnly.hrSamples[start.add(day)] = 120;
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service,
+        TrainingSessionSamples {
+            QStringLiteral("no scores"), {TrainingSubSessionSamples {{heartOnly}}}})
+                    .isSuccess());
+    EXPECT_EQ(count(QStringLiteral("training_sample_effort")), qsizetype(shapes.size()) + 1);
+    const QString storeId = QStringLiteral(
+        "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = '%1')");
+    ASSERT_TRUE(test::rewriteNewestFirst(
+        *service, QStringLiteral("newest first"), QStringLiteral("effort_score_e2"))
+                    .isSuccess());
+    rows(QStringLiteral("INSERT INTO training_sample_effort SELECT * FROM training_sample_effort "
+                        "WHERE duckdb_session_id = %1")
+             .arg(storeId.arg(QStringLiteral("total twice"))));
+    rows(QStringLiteral("DELETE FROM training_sample_effort WHERE duckdb_session_id = %1")
+             .arg(storeId.arg(QStringLiteral("total missing"))));
+
+    using Totals = std::vector<std::pair<DateTime, double>>;
+    auto both = [&](const DateTime &from, const DateTime &to) {
+        return service->executeWithConnection(
+            [&](DuckDBConnection &c) -> Result<std::pair<Totals, Totals>> {
+                auto stored = scoredSessionTotals(c, from, to);
+                if (stored.isFailure())
+                    return stored.error();
+                auto walked = walkedScoredSessionTotals(c, from, to);
+                if (walked.isFailure())
+                    return walked.error();
+                return std::pair {stored.value(), walked.value()};
+            });
+    };
+    struct Window
+    {
+        const char *name;
+        DateTime from;
+        DateTime to;
+    };
+    const Window windows[] = {
+        {"the window", start, end},
+        {"a wider one", start.subtract(day * 5), end.add(day * 5)},
+        {"one instant", start, start},
+        {"inside the spanning sessions' gap", start.add(day * 7), start.add(day * 8)},
+    };
+    auto sorted = [](Totals t) {
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    for (const Window &w : windows) {
+        auto got = both(w.from, w.to);
+        ASSERT_TRUE(got.isSuccess()) << w.name << ": " << got.error().message.toStdString();
+        EXPECT_EQ(sorted(got.value().first), sorted(got.value().second)) << w.name;
+    }
+    auto window = both(start, end);
+    ASSERT_TRUE(window.isSuccess());
+    EXPECT_EQ(window.value().second.size(), 10u);
+
+    // The reader takes the stored total: a changed one shows.
+    rows(QStringLiteral("UPDATE training_sample_effort SET total = total + 1000 WHERE "
+                        "duckdb_session_id = %1")
+             .arg(storeId.arg(QStringLiteral("inside"))));
+    auto changed = both(start, end);
+    ASSERT_TRUE(changed.isSuccess());
+    double storedSum = 0, walkedSum = 0;
+    for (const auto &[t, v] : changed.value().first)
+        storedSum += v;
+    for (const auto &[t, v] : changed.value().second)
+        walkedSum += v;
+    EXPECT_DOUBLE_EQ(storedSum - walkedSum, 1000);
+
+    // A save replaces the total; a delete of the session's rows drops it.
+    effort(QStringLiteral("inside"), start.add(day), 33);
+    auto saved = both(start, end);
+    ASSERT_TRUE(saved.isSuccess());
+    EXPECT_EQ(sorted(saved.value().first), sorted(saved.value().second));
+    const VoidResult removed
+        = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+              for (const char *table : kTrainingSampleTables)
+                  if (VoidResult r
+                      = c.execute(QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id = %2")
+                                      .arg(QLatin1String(table),
+                                          storeId.arg(QStringLiteral("first score at the start"))));
+                      r.isFailure())
+                      return r;
+              return {};
+          });
+    ASSERT_TRUE(removed.isSuccess()) << removed.error().message.toStdString();
+    auto deleted = both(start, end);
+    ASSERT_TRUE(deleted.isSuccess());
+    EXPECT_EQ(sorted(deleted.value().first), sorted(deleted.value().second));
+    EXPECT_EQ(deleted.value().second.size(), 9u);
 }
 
 TEST_F(TrainingLoadTest, bounds_are_inclusive_to_the_microsecond)

@@ -7,6 +7,7 @@
 #include "stores/samples/backup/file_verification_utils.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/duckdb/migrations.h"
+#include "stores/samples/duckdb/training/session_effort_totals.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QDir>
@@ -600,17 +601,30 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
                              .arg(doubled.value().size());
             }
         }
+        if (r.isSuccess()) {
+            // A session's effort total twice.
+            auto doubled = sessionsWithKeyTwice(
+                c, QLatin1String(kSessionEffortTable), QStringLiteral("duckdb_session_id"));
+            if (doubled.isFailure())
+                r = doubled.error();
+            else
+                repaired.insert(doubled.value().begin(), doubled.value().end());
+        }
         if (r.isSuccess() && !repaired.empty()) {
             const std::vector<int64_t> ids(repaired.begin(), repaired.end());
             if (sumAgain) {
                 r = sumStoredSecondsAtValues(c, ids);
+                if (r.isSuccess())
+                    r = storeSessionEffortTotals(c, ids);
             } else {
                 QStringList listed;
                 for (const int64_t id : ids)
                     listed << QString::number(id);
-                r = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE "
-                                             "duckdb_session_id IN (%1)")
-                                  .arg(listed.join(QStringLiteral(", "))));
+                for (const char *table : {"training_sample_seconds", kSessionEffortTable})
+                    if (r.isSuccess())
+                        r = c.execute(
+                            QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id IN (%2)")
+                                .arg(QLatin1String(table), listed.join(QStringLiteral(", "))));
             }
             if (r.isSuccess())
                 notes << QStringLiteral("🦆 The seconds at values of %1 sessions %2")

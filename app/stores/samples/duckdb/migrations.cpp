@@ -4,6 +4,7 @@
 #include "stores/samples/backup/file_verification_utils.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_util.h"
+#include "stores/samples/duckdb/training/session_effort_totals.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QFile>
@@ -434,6 +435,23 @@ SELECT duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9,
 FROM training_sample_rows;
 )";
 
+// The load around a session walked about 120 days of effort scores at every opening of its
+// details. Each session's total is kept instead, written with its samples; the step walks every
+// stored session once, in its own transaction.
+const char kSessionEffortTotals[] = R"(
+CREATE TABLE IF NOT EXISTS training_sample_effort (
+    duckdb_session_id INTEGER NOT NULL,
+    first_us BIGINT,
+    last_us BIGINT,
+    total DOUBLE
+);
+)";
+
+VoidResult totalEveryStoredSession(DuckDBConnection &connection)
+{
+    return storeSessionEffortTotals(connection, std::nullopt);
+}
+
 } // namespace
 
 const std::vector<DuckDBMigration> &duckDBMigrations()
@@ -454,6 +472,8 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
             &sumEveryStoredSession},
         {11, QStringLiteral("training_sample_rows_and_view"),
             QString::fromUtf8(kTrainingSampleRowsAndView), true, nullptr, true},
+        {12, QStringLiteral("session_effort_totals"), QString::fromUtf8(kSessionEffortTotals), true,
+            &totalEveryStoredSession},
     };
     return list;
 }

@@ -26,7 +26,7 @@ struct DuckDBMigration
     bool catalogOnly = false;
 };
 
-/// The schema steps in version order (1, 3, 4, 5, 6, 7, 8, 9, 10, 11; there is no 2).
+/// The schema steps in version order (1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12; there is no 2).
 const std::vector<DuckDBMigration> &duckDBMigrations();
 
 /// Applies, in version order, every step above the highest recorded version and records each.

@@ -3,7 +3,7 @@
 #include "core/foundation/logger.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/duckdb_util.h"
-#include "stores/samples/duckdb/training/training_samples_repository.h"
+#include "stores/samples/duckdb/training/session_effort_totals.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -13,104 +13,6 @@ namespace {
 
 // 60 days of 86400 s before the window, so the averages have settled when it begins.
 const Duration kLeadIn = Duration::seconds(5184000);
-
-// effort_score holds each lap's running total, which starts again from zero in every lap and
-// never falls within one. A lap ends where the next stored score is lower (or there is none),
-// so a session's total is the sum of the scores at those points, walked here in time order as
-// the rows stream from the store (a window over them in the store sorts every sample of the
-// months read). Each session is dated by its first scored sample.
-struct SessionTotal
-{
-    int64_t firstUs = 0;
-    int64_t lastUs = 0;
-    float last = 0;
-    double total = 0;
-    bool started = false;
-    bool disordered = false; // rows out of time order (older stores): read again sorted
-
-    void step(int64_t us, float score)
-    {
-        if (!started) {
-            started = true;
-            firstUs = us;
-        } else if (us > lastUs) {
-            if (score < last)
-                total += last;
-        } else {
-            disordered = us < lastUs;
-            return;
-        }
-        lastUs = us;
-        last = score;
-    }
-};
-
-// The sessions with a score inside [start, end].
-const char kScoredSessionsSql[]
-    = "SELECT DISTINCT duckdb_session_id FROM training_sample_rows "
-      "WHERE timestamp >= ? AND timestamp <= ? AND effort_score_e2 IS NOT NULL";
-
-// The totals of the given sample-store sessions, in their order.
-Result<std::vector<SessionTotal>> walkSessionTotals(
-    DuckDBConnection &c, const std::vector<int64_t> &numbers)
-{
-    std::vector<SessionTotal> totals(numbers.size());
-    if (numbers.empty())
-        return totals;
-    std::unordered_map<int64_t, size_t> wanted;
-    for (size_t i = 0; i < numbers.size(); ++i)
-        wanted.emplace(numbers[i], i);
-    // The stored hundredths, turned into the score the view gives (to a float, the same way);
-    // the stored table, as the reread of disordered sessions orders by its row ids.
-    auto walk = [&](const QString &where, const QString &order) {
-        return c.scan(QStringLiteral("SELECT duckdb_session_id, timestamp, effort_score_e2 FROM "
-                                     "%3 WHERE %1 AND effort_score_e2 IS NOT NULL%2")
-                          .arg(where, order, QLatin1String(kTrainingSampleRowsTable)),
-            {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, DuckDBColumnType::Integer},
-            [&](const DuckDBResultChunk &chunk) {
-                const int32_t *sessions = chunk.values<int32_t>(0);
-                const int64_t *us = chunk.values<int64_t>(1);
-                const int32_t *scores = chunk.values<int32_t>(2);
-                for (size_t r = 0; r < chunk.size(); ++r)
-                    if (auto it = wanted.find(sessions[r]); it != wanted.end())
-                        if (SessionTotal &t = totals[it->second]; !t.disordered)
-                            t.step(us[r], float(double(scores[r]) / 100.0));
-            });
-    };
-    const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());
-    if (auto scanned = walk(
-            QStringLiteral("duckdb_session_id BETWEEN %1 AND %2").arg(*lowest).arg(*highest), {});
-        scanned.isFailure())
-        return scanned.error();
-    if (auto again
-        = takeDisorderedSessionWalks(totals, numbers, [](SessionTotal &t) { t = SessionTotal(); }))
-        if (auto sorted = walk(again->where, again->order); sorted.isFailure())
-            return sorted.error();
-    return totals;
-}
-
-Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
-    DuckDBConnection &c, const DateTime &start, const DateTime &end)
-{
-    std::vector<std::pair<DateTime, double>> out;
-    auto ids = c.query(QString::fromLatin1(kScoredSessionsSql), {Value(start), Value(end)});
-    if (ids.isFailure())
-        return ids.error();
-    std::vector<int64_t> numbers;
-    for (const ValueList &row : ids.value().rows)
-        numbers.push_back(row[0].toInt());
-    auto totals = walkSessionTotals(c, numbers);
-    if (totals.isFailure())
-        return totals.error();
-    out.reserve(totals.value().size());
-    for (const SessionTotal &t : totals.value())
-        if (t.started)
-            out.emplace_back(
-                DateTime::fromMicrosecondsSinceEpoch(t.firstUs, true), t.total + double(t.last));
-    std::sort(
-        out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    return out;
-}
 
 } // namespace
 
@@ -145,7 +47,7 @@ Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(
     if (!m_service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
     auto totals = m_service.executeWithConnection(
-        [&](DuckDBConnection &c) { return sessionTotals(c, start, end); });
+        [&](DuckDBConnection &c) { return scoredSessionTotals(c, start, end); });
     if (totals.isFailure()) {
         getLogger("samples").error(
             QStringLiteral("Failed to get daily efforts from DuckDB"), totals.error().message);
@@ -191,12 +93,12 @@ Result<std::map<QString, double>> TrainingLoadRepository::getSessionEfforts(
             numbers.push_back(row[0].toInt());
             names << row[1].toString();
         }
-        auto totals = walkSessionTotals(c, numbers);
+        auto totals = walkSessionEfforts(c, numbers);
         if (totals.isFailure())
             return totals.error();
         for (size_t i = 0; i < numbers.size(); ++i)
-            if (const SessionTotal &t = totals.value()[i]; t.started)
-                out[names[qsizetype(i)]] = t.total + double(t.last);
+            if (const SessionEffortWalk &t = totals.value()[i]; t.started)
+                out[names[qsizetype(i)]] = t.sessionTotal();
         return {};
     });
     if (read.isFailure())

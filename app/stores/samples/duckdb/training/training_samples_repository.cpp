@@ -4,6 +4,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/duckdb/mapping/sample_mapping.h"
+#include "stores/samples/duckdb/training/session_effort_totals.h"
 
 #include <algorithm>
 #include <array>
@@ -577,7 +578,14 @@ public:
                 &PreparedSessionSamples::m_extraColumns, &PreparedSessionSamples::m_extraChunks);
             r.isFailure())
             return r;
-        return appendSeconds(c, sessions, written);
+        if (VoidResult r = appendSeconds(c, sessions, written); r.isFailure())
+            return r;
+        // Each session's effort total, walked from the rows just appended as the load reads them.
+        std::vector<int64_t> writtenIds;
+        writtenIds.reserve(written.size());
+        for (const auto &entry : written)
+            writtenIds.push_back(entry.second);
+        return storeSessionEffortTotals(c, writtenIds, false);
     }
 
 private:

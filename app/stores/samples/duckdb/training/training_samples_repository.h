@@ -29,9 +29,9 @@ inline constexpr char kTrainingSampleRowsTable[] = "training_sample_rows";
 
 /// The tables that hold a session's samples (the main one and the side table of the series most
 /// rides leave empty) and what is derived from them alone: the seconds at each value of its heart
-/// rate, speed and power. A session's rows leave all of them together.
-inline constexpr std::array<const char *, 3> kTrainingSampleTables
-    = {kTrainingSampleRowsTable, "training_sample_extras", "training_sample_seconds"};
+/// rate, speed and power, and its effort total. A session's rows leave all of them together.
+inline constexpr std::array<const char *, 4> kTrainingSampleTables = {kTrainingSampleRowsTable,
+    "training_sample_extras", "training_sample_seconds", "training_sample_effort"};
 
 /// The seconds at each stored value of a session's heart rate, speed (in hundredths) or power,
 /// as the walk over its rows gives them.
