@@ -2726,6 +2726,16 @@ protected:
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
+    /// A part of the page below the window's fold grabbed on its own, when grabs are asked for.
+    void grabPart(const char *objectName, const QString &name)
+    {
+        QWidget *part = shownControl(objectName);
+        if (part && !grabDirectory().isEmpty())
+            part->grab().save(grabDirectory() + QLatin1Char('/') + QString(name).replace(' ', '_')
+                + QLatin1Char('_') + AppLocalizations::current().localeName()
+                + QStringLiteral(".png"));
+    }
+
     /// The toast that shows next, read as soon as it shows (it goes by itself).
     QList<Shown> nextToast(const std::function<void()> &cause, const char *what)
     {
@@ -2860,7 +2870,9 @@ protected:
                     EXPECT_NE(t.showPage(page::settings), nullptr);
                     EXPECT_TRUE(waitUntil([] { return shownControl("athlete_heart_rate_row_0"); }))
                         << "the settings show no heart rate zone";
-                    return t.look(QStringLiteral("athlete zones"));
+                    QList<Shown> shown = t.look(QStringLiteral("athlete zones"));
+                    t.grabPart("athlete_heart_rate_rows", QStringLiteral("athlete zones rows"));
+                    return shown;
                 }},
             // A maximum heart rate that does not read as a number, saved.
             {QStringLiteral("athlete settings refused"),
@@ -2890,6 +2902,7 @@ protected:
                     EXPECT_TRUE(waitUntil([] { return shownControl("laps_table"); }, 30000))
                         << "the session's details show no laps";
                     QList<Shown> shown = t.look(QStringLiteral("laps table"));
+                    t.grabPart("SessionLapsTable", QStringLiteral("laps table part"));
                     t.closeWindows();
                     return shown;
                 }},
