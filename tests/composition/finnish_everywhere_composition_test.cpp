@@ -2558,3 +2558,430 @@ TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once
 
 } // namespace
 } // namespace velmora::test
+
+// The texts the check reached late: the widget editor's tabs (shown beside a preview that leaves
+// the editor too narrow for the assistant's own column), tiles that show sessions, a manual
+// metric's kind, the athlete's zone names after a switch, the laps table's cells and the error
+// toasts of a refused notes save and of an athlete profile that does not read. Besides the
+// check above, a Finnish form must not hold English in its place for data ("Alue 1 Name"), and
+// a table's cell no decimal point.
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "views/custom_metrics/custom_metrics_notifier.h"
+
+namespace velmora::test {
+namespace {
+
+/// A Finnish form of the catalogue whose places for data are filled with words that are neither
+/// data nor Finnish: the form was put around an English text ("Käsin syötetty (number)").
+QStringList englishInFinnishForms(const QList<Shown> &shown)
+{
+    static const CatalogueTexts catalogue;
+    struct Form
+    {
+        QRegularExpression pattern;
+    };
+    static const std::vector<Form> forms = [] {
+        static const QRegularExpression placeholder(QStringLiteral(R"(%\d|\{[A-Za-z]+\})"));
+        std::vector<Form> all;
+        const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
+        for (const LocalizedText *text : allLocalizedTexts()) {
+            const QString form = readable(fi(*text));
+            if (!form.contains(placeholder))
+                continue;
+            QString pattern;
+            qsizetype at = 0;
+            for (auto it = placeholder.globalMatch(form); it.hasNext();) {
+                const auto m = it.next();
+                pattern += QRegularExpression::escape(form.mid(at, m.capturedStart() - at));
+                pattern += QStringLiteral("(.+)");
+                at = m.capturedEnd();
+            }
+            pattern += QRegularExpression::escape(form.mid(at));
+            // A form of data alone ("%1 %2") says nothing of its language.
+            if (QString(pattern).remove(QStringLiteral("(.+)")).trimmed().size() < 3)
+                continue;
+            all.push_back({QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                QRegularExpression::DotMatchesEverythingOption)});
+        }
+        return all;
+    }();
+    // Every word of the catalogue's Finnish texts, in lower case.
+    static const QSet<QString> finnishWords = [] {
+        QSet<QString> words;
+        static const QRegularExpression nonLetters(QStringLiteral(R"([^\p{L}]+)"));
+        for (const QString &text : catalogue.finnish)
+            for (const QString &word : text.split(nonLetters, Qt::SkipEmptyParts))
+                words.insert(word.toLower());
+        return words;
+    }();
+    const auto isFinnishOrData = [](const QString &filled) {
+        static const QRegularExpression nonLetters(QStringLiteral(R"([^\p{L}]+)"));
+        // The interface font's name, in the licences' line; the database's name for its
+        // failures, which a refused write passes on with its code.
+        static const QStringList names {QStringLiteral("Inter"), QStringLiteral("SqliteException")};
+        if (notFromTheCatalogue(filled) || catalogue.finnish.contains(filled)
+            || names.contains(filled))
+            return true;
+        for (const QString &word : filled.split(nonLetters, Qt::SkipEmptyParts))
+            if (!notFromTheCatalogue(word) && !names.contains(word)
+                && !finnishWords.contains(word.toLower()))
+                return false;
+        return true;
+    };
+    QStringList faults;
+    for (const Shown &s : shown) {
+        if (notFromTheCatalogue(s.text) || catalogue.finnish.contains(s.text))
+            continue;
+        bool framed = false;
+        bool clean = false;
+        for (const Form &form : forms) {
+            const auto m = form.pattern.match(s.text);
+            if (!m.hasMatch())
+                continue;
+            framed = true;
+            bool all = true;
+            for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+                all = all && isFinnishOrData(m.captured(i).trimmed());
+            if (all) {
+                clean = true;
+                break;
+            }
+        }
+        if (framed && !clean)
+            faults
+                << QStringLiteral("English in a Finnish form: \"%1\" in %2").arg(s.text, s.where);
+    }
+    return faults;
+}
+
+/// The cells of the shown tables, each as a text of its own.
+void collectTableCells(QList<Shown> &out, QWidget *root)
+{
+    if (!root || !root->isVisible())
+        return;
+    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+        QAbstractItemModel *model = view->model();
+        // A header's titles are read as the table's headers.
+        if (!view->isVisible() || !model || qobject_cast<QTreeView *>(view)
+            || qobject_cast<QHeaderView *>(view))
+            continue;
+        const QModelIndex at = view->rootIndex();
+        for (int r = 0; r < model->rowCount(at); ++r)
+            for (int c = 0; c < model->columnCount(at); ++c)
+                addText(out, model->index(r, c, at).data(Qt::DisplayRole).toString(), view,
+                    "table cell");
+    }
+}
+
+/// A figure in a table's cell written with a decimal point, as Finnish does not.
+QStringList decimalPointsInCells(const QList<Shown> &shown)
+{
+    static const QRegularExpression decimal(QStringLiteral(R"(^[-+]?\d+\.\d+$)"));
+    QStringList faults;
+    for (const Shown &s : shown)
+        if (s.where.endsWith(QStringLiteral("(table cell)")) && decimal.match(s.text).hasMatch())
+            faults << QStringLiteral("decimal point: \"%1\" in %2").arg(s.text, s.where);
+    return faults;
+}
+
+/// A dashboard of the tiles that show sessions, named as a Finnish user names it.
+QString sessionTilesName()
+{
+    return lookupAppLocalizations(QStringLiteral("fi"))(l10n::weKindRecentTraining);
+}
+
+class FinnishEverywhereLate : public FinnishEverywhere
+{
+protected:
+    /// One place and how a user gets there; what it shows is returned.
+    struct Place
+    {
+        QString name;
+        std::function<QList<Shown>(FinnishEverywhereLate &)> reach;
+    };
+
+    /// The place reached and read; what is cut off is the place's own.
+    QList<Shown> reach(const Place &place)
+    {
+        m_cutOff.clear();
+        return place.reach(*this);
+    }
+
+    /// What the window shows once quiet, the tables' cells included.
+    QList<Shown> look(const QString &name)
+    {
+        waitUntilQuiet();
+        QList<Shown> shown = shownNow(name);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            collectTableCells(shown, top);
+        return shown;
+    }
+
+    void expectFinnishHere(const QString &name, const QList<Shown> &shown,
+        const QSet<QString> &english, const char *when)
+    {
+        expectFinnish(Stop {name, page::home}, shown, english, when);
+        const QStringList faults = englishInFinnishForms(shown) + decimalPointsInCells(shown);
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " " << when << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    /// A part of the page below the window's fold grabbed on its own, when grabs are asked for.
+    void grabPart(const char *objectName, const QString &name)
+    {
+        QWidget *part = shownControl(objectName);
+        if (part && !grabDirectory().isEmpty())
+            part->grab().save(grabDirectory() + QLatin1Char('/') + QString(name).replace(' ', '_')
+                + QLatin1Char('_') + AppLocalizations::current().localeName()
+                + QStringLiteral(".png"));
+    }
+
+    /// The toast that shows next, read as soon as it shows (it goes by itself).
+    QList<Shown> nextToast(const std::function<void()> &cause, const char *what)
+    {
+        if (auto toaster = service<VelmoraToaster>())
+            toaster->dismiss();
+        waitUntil([] { return shownControl("VelmoraToast") == nullptr; });
+        cause();
+        QList<Shown> toast;
+        QWidget *shown = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (shown = shownControl("VelmoraToast")) != nullptr; }))
+            << what << " showed no toast";
+        if (shown) {
+            collectTexts(toast, shown);
+            if (!grabDirectory().isEmpty())
+                window()->grab().save(grabDirectory() + QStringLiteral("/") + what
+                    + QStringLiteral("_") + AppLocalizations::current().localeName()
+                    + QStringLiteral(".png"));
+        }
+        if (auto toaster = service<VelmoraToaster>())
+            toaster->dismiss();
+        return toast;
+    }
+
+    /// A manual metric whose values are numbers, as its editor stores it; named by the user.
+    void addManualMetric()
+    {
+        storedNames().insert(QStringLiteral("mieliala"));
+        storedNames().insert(QStringLiteral("custom.mieliala"));
+        QFile file(settingsDirectory() + QStringLiteral("/custom_metrics.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"id":"mieliala","name":"mieliala","type":"CustomMetricType.manualInput",)"
+                   R"("valueType":"number"}])");
+        file.close();
+        auto notifier = service<CustomMetricsNotifier>();
+        ASSERT_NE(notifier, nullptr);
+        waitUntil([&] { return notifier->isLoaded(); });
+        bool read = false;
+        notifier->refreshCustomMetrics([&read] { read = true; });
+        ASSERT_TRUE(waitUntil([&] { return read; }));
+    }
+
+    /// The tiles that show sessions, as the widget dialog makes them, titled in Finnish.
+    void addSessionTiles()
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+        std::vector<VelmoraWidgetSpecV2> tiles;
+        int64_t x = 0;
+        for (WidgetView view : {WidgetView::recentTraining, WidgetView::trainingSessionSamples,
+                 WidgetView::trainingSessionTemplate}) {
+            VelmoraWidgetSpecV2 w
+                = documentForView(newDialogWidget(std::nullopt, std::nullopt, newUuidV4()), view);
+            WidgetLayout layout = w.layout();
+            layout.x = x;
+            layout.y = 0;
+            layout.width = 4;
+            layout.height = 5;
+            x += 4;
+            tiles.push_back(w.copyWith({.title = widgetTypeDisplayName(view), .layout = layout}));
+        }
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        bool done = false;
+        service<HomePageController>()->addDashboards(
+            {{sessionTilesName(), tiles}}, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    /// The shown button of the open dialog that reads so.
+    static QAbstractButton *dialogButton(const QString &text)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (ModalOverlay *overlay : top->findChildren<ModalOverlay *>())
+                if (overlay->isVisible() && !overlay->isClosed())
+                    for (QAbstractButton *b : overlay->findChildren<QAbstractButton *>())
+                        if (b->isVisible() && b->text() == text)
+                            return b;
+        return nullptr;
+    }
+
+    static const std::vector<Place> &places()
+    {
+        static const std::vector<Place> all {
+            // The dialog as wide as a 1280 px window makes it: the editor with its two tabs.
+            {QStringLiteral("widget editor tabs"),
+                [](FinnishEverywhereLate &t) {
+                    t.window()->resize(1280, kHeight);
+                    t.settle();
+                    EXPECT_NE(t.showPage(page::home), nullptr);
+                    t.pressControl("edit_dashboard_button");
+                    t.pressControl("add_widget_button");
+                    EXPECT_TRUE(waitUntil([] { return shownControl("widget_editor_tab_1"); }))
+                        << "the widget editor shows no tabs";
+                    QList<Shown> shown = t.look(QStringLiteral("widget editor tabs"));
+                    shown += t.everyOtherTab(QStringLiteral("widget editor tabs"));
+                    // The narrow window's tab bar keeps the width of the wider window it was
+                    // shown in, hidden; it has no text of its own.
+                    t.m_cutOff.removeIf([](const QString &cut) {
+                        return cut.contains(QStringLiteral("IOSTabBar"));
+                    });
+                    t.closeWindows();
+                    t.pressControl("edit_dashboard_button");
+                    t.window()->resize(kWidth, kHeight);
+                    t.settle();
+                    return shown;
+                }},
+            {QStringLiteral("tiles with sessions"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::home), nullptr);
+                    t.showDashboard(sessionTilesName());
+                    EXPECT_TRUE(waitUntil([] { return shownControl("TrainingSessionCard"); }))
+                        << "the recent session's tile shows no session";
+                    return t.look(QStringLiteral("tiles with sessions"));
+                }},
+            {QStringLiteral("manual metric kind"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::customMetrics), nullptr);
+                    EXPECT_TRUE(waitUntil([] { return shownControl("custom_metric_row"); }))
+                        << "the metrics page lists no metric";
+                    return t.look(QStringLiteral("manual metric kind"));
+                }},
+            {QStringLiteral("manual metric kind in the list"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::home), nullptr);
+                    if (auto hook = t.service<CustomMetricListDialogHook>())
+                        hook->open(t.window());
+                    QList<Shown> shown = t.look(QStringLiteral("manual metric kind in the list"));
+                    t.closeWindows();
+                    return shown;
+                }},
+            // The heart rate zones' names ("Zone 1 Name").
+            {QStringLiteral("athlete zones"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::settings), nullptr);
+                    EXPECT_TRUE(waitUntil([] { return shownControl("athlete_heart_rate_row_0"); }))
+                        << "the settings show no heart rate zone";
+                    QList<Shown> shown = t.look(QStringLiteral("athlete zones"));
+                    t.grabPart("athlete_heart_rate_rows", QStringLiteral("athlete zones rows"));
+                    return shown;
+                }},
+            // A maximum heart rate that does not read as a number, saved.
+            {QStringLiteral("athlete settings refused"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::settings), nullptr);
+                    auto *field
+                        = qobject_cast<KitTextInput *>(shownControl("athlete_max_heart_rate"));
+                    EXPECT_TRUE(field && field->lineEdit()) << "no maximum heart rate field";
+                    if (!field || !field->lineEdit())
+                        return QList<Shown> {};
+                    const QString before = field->lineEdit()->text();
+                    field->lineEdit()->selectAll();
+                    QTest::keyClicks(field->lineEdit(), QStringLiteral("1x"));
+                    t.settle();
+                    QList<Shown> shown
+                        = t.nextToast([&t] { t.pressControl("athlete_save_heart_rate"); },
+                            "athlete_settings_refused");
+                    field->lineEdit()->selectAll();
+                    QTest::keyClicks(field->lineEdit(), before);
+                    t.settle();
+                    return shown;
+                }},
+            {QStringLiteral("laps table"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::sessionExplorer), nullptr);
+                    t.openNewestSessionDetails();
+                    EXPECT_TRUE(waitUntil([] { return shownControl("laps_table"); }, 30000))
+                        << "the session's details show no laps";
+                    QList<Shown> shown = t.look(QStringLiteral("laps table"));
+                    t.grabPart("SessionLapsTable", QStringLiteral("laps table part"));
+                    t.closeWindows();
+                    return shown;
+                }},
+            // The store refuses the notes: the error toast.
+            {QStringLiteral("notes refused"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::sessionExplorer), nullptr);
+                    // Notes of numbers and units read the same in both languages; a session
+                    // with notes offers their edit.
+                    auto db = t.service<VelmoraDatabase>();
+                    EXPECT_TRUE(
+                        db->execute(
+                              QStringLiteral(
+                                  "UPDATE training_sessions SET notes = '10 km' WHERE id = ?"),
+                              {Value(t.newestSessionId())})
+                            .isSuccess());
+                    t.openNewestSessionDetails();
+                    EXPECT_TRUE(db->execute(QStringLiteral(
+                        "CREATE TRIGGER keep_notes BEFORE UPDATE OF notes ON training_sessions "
+                        "BEGIN SELECT RAISE(ABORT, '42'); END")));
+                    t.pressControl("notes_edit");
+                    EXPECT_TRUE(waitUntil([] { return shownControl("notes_field"); }))
+                        << "the notes did not open";
+                    if (auto *notes = qobject_cast<QPlainTextEdit *>(shownControl("notes_field")))
+                        QTest::keyClicks(notes, QStringLiteral("5 km"));
+                    QList<Shown> shown = t.nextToast(
+                        [] {
+                            QAbstractButton *save = dialogButton(tx(l10n::commonSave));
+                            EXPECT_NE(save, nullptr) << "the notes have no save button";
+                            if (save)
+                                QTest::mouseClick(save, Qt::LeftButton);
+                        },
+                        "notes_refused");
+                    EXPECT_TRUE(db->execute(QStringLiteral("DROP TRIGGER keep_notes")));
+                    t.closeWindows();
+                    return shown;
+                }},
+        };
+        return all;
+    }
+};
+
+// Each place read in English, then in Finnish after a switch with the window open, and at the
+// next start.
+TEST_F(FinnishEverywhereLate, the_places_reached_late_speak_finnish_after_a_switch_and_a_restart)
+{
+    standInAssistant();
+    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    addManualMetric();
+    addSessionTiles();
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+    service<ThemeController>()->setDarkMode(darkGrabs());
+    window()->resize(kWidth, kHeight);
+    settle();
+    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    std::vector<Place> chosen;
+    for (const Place &place : places())
+        if (only.isEmpty() || only.contains(place.name))
+            chosen.push_back(place);
+    QHash<QString, QSet<QString>> english;
+    for (const Place &place : chosen)
+        for (const Shown &s : reach(place))
+            english[place.name].insert(s.text);
+
+    chooseLanguage("fi");
+    for (const Place &place : chosen)
+        expectFinnishHere(place.name, reach(place), english.value(place.name), "after the switch");
+
+    ASSERT_NE(restartApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("fi"));
+    service<ThemeController>()->setDarkMode(darkGrabs());
+    window()->resize(kWidth, kHeight);
+    settle();
+    for (const Place &place : chosen)
+        expectFinnishHere(place.name, reach(place), english.value(place.name), "after a restart");
+}
+
+} // namespace
+} // namespace velmora::test

@@ -48,6 +48,12 @@ TEST(SessionCardRules, figures_read_duration_heart_rate_and_distance_in_the_athl
     for (const Case &c : cases)
         EXPECT_EQ(session_card::distanceText(session("running", c.metres, c.units)), c.distance)
             << c.name;
+    // In Finnish with a decimal comma.
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    const QStringList finnish {session_card::distanceText(session("running", 5400, "km")),
+        session_card::distanceText(session("running", 5000, "mi"))};
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    EXPECT_EQ(finnish, (QStringList {"5,4 km", "3,11 mi"}));
 
     TrainingSession s = session("running", 0);
     s.duration = Duration::seconds(3930);

@@ -1,5 +1,6 @@
 #include "views/session_cards/cards/training_session_card_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/types/number_text.h"
 #include "core/foundation/types/readable_names.h"
 #include "models/widget_models/value_formatting.h"
@@ -42,7 +43,9 @@ QString distanceText(const TrainingSession &session)
     double rounded = std::round(inUnit * 100.0) / 100.0;
     if (rounded == 0.0)
         rounded = 0.0; // no "-0.0"
-    return doubleToString(rounded) + (miles ? QStringLiteral(" mi") : QStringLiteral(" km"));
+    // Written with the language's decimal mark ("5,4 km" in Finnish).
+    return decimalText(doubleToString(rounded))
+        + (miles ? QStringLiteral(" mi") : QStringLiteral(" km"));
 }
 
 RecentRange recentRange(const DateTime &now)
