@@ -107,8 +107,9 @@ TEST_F(AthleteSettingsMobileTest, shows_the_profile_and_not_set_thresholds)
     EXPECT_EQ(
         dialogField(QStringLiteral("athlete_text_dialog_field"))->text(), QStringLiteral("4:30"));
     click(topOverlay()->findChild<QWidget *>(QStringLiteral("dialog_action_0")));
+    // The stored decimals, not the whole kilograms: "Done" on it keeps 70.4.
     tap(QStringLiteral("weight"));
-    EXPECT_EQ(pickerStart(), QStringLiteral("70"));
+    EXPECT_EQ(pickerStart(), QStringLiteral("70.4"));
     answer(QStringLiteral("number_picker_field"), QStringLiteral("71"));
     EXPECT_EQ(value(QStringLiteral("weight")), QStringLiteral("71.0 kg"));
     EXPECT_EQ(stored().weightKg, 71.0);
