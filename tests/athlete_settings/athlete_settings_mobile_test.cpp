@@ -392,6 +392,11 @@ TEST_P(AthleteSettingsMobileLook, grab)
     click(topOverlay()->findChild<QWidget *>(QStringLiteral("dialog_action_0")));
     tap(QStringLiteral("speed_unit"));
     saveGrab(window.get(), QStringLiteral("dialog_unit_") + suffix);
+    QTest::mouseClick(topOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    // The weight with its decimal, in the language's mark.
+    tap(QStringLiteral("weight"));
+    saveGrab(window.get(), QStringLiteral("dialog_weight_") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, AthleteSettingsMobileLook,
