@@ -2831,7 +2831,15 @@ TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once
         for (const Shown &s : stepShown(step))
             english[step].insert(s.text);
 
+    // Switched while the integrations step shows: its tiles follow without a step change.
+    constexpr int integrationsStep = 3;
+    stepShown(integrationsStep);
     chooseLanguage("fi");
+    waitUntil([&] { return wizard->controller()->integrationStatusesLoaded(); });
+    waitUntilQuiet();
+    expectFinnish(Stop {QStringLiteral("wizard integrations step"), page::home},
+        shownNow(QStringLiteral("wizard integrations step after a switch")),
+        english.value(integrationsStep), "after a switch while it shows");
     for (int step = 0; step < OnboardingController::totalSteps; ++step)
         expectFinnish(Stop {QStringLiteral("wizard step %1").arg(step), page::home},
             stepShown(step), english.value(step), "after the switch");
