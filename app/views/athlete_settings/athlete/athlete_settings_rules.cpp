@@ -159,6 +159,17 @@ std::vector<ZoneRowTexts> paceRowTexts(const ZoneList<PaceZone> &zones)
     return rows;
 }
 
+bool showDefaultZoneNames(std::vector<ZoneRowTexts> &rows)
+{
+    bool changed = false;
+    for (ZoneRowTexts &row : rows) {
+        const QString shown = l10n::zoneNameShown(l10n::zoneNameStored(row.name));
+        changed = changed || shown != row.name;
+        row.name = shown;
+    }
+    return changed;
+}
+
 namespace {
 
 /// Reads each row's bounds with `parse`; the first unreadable bound is the failure.
