@@ -107,8 +107,9 @@ TEST_F(AthleteSettingsMobileTest, shows_the_profile_and_not_set_thresholds)
     EXPECT_EQ(
         dialogField(QStringLiteral("athlete_text_dialog_field"))->text(), QStringLiteral("4:30"));
     click(topOverlay()->findChild<QWidget *>(QStringLiteral("dialog_action_0")));
+    // The stored decimals, not the whole kilograms: "Done" on it keeps 70.4.
     tap(QStringLiteral("weight"));
-    EXPECT_EQ(pickerStart(), QStringLiteral("70"));
+    EXPECT_EQ(pickerStart(), QStringLiteral("70.4"));
     answer(QStringLiteral("number_picker_field"), QStringLiteral("71"));
     EXPECT_EQ(value(QStringLiteral("weight")), QStringLiteral("71.0 kg"));
     EXPECT_EQ(stored().weightKg, 71.0);
@@ -391,6 +392,11 @@ TEST_P(AthleteSettingsMobileLook, grab)
     click(topOverlay()->findChild<QWidget *>(QStringLiteral("dialog_action_0")));
     tap(QStringLiteral("speed_unit"));
     saveGrab(window.get(), QStringLiteral("dialog_unit_") + suffix);
+    QTest::mouseClick(topOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    // The weight with its decimal, in the language's mark.
+    tap(QStringLiteral("weight"));
+    saveGrab(window.get(), QStringLiteral("dialog_weight_") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, AthleteSettingsMobileLook,

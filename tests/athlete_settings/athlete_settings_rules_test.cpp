@@ -1,5 +1,6 @@
 #include "views/athlete_settings/athlete/athlete_settings_rules.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "support/in_each_language.h"
 #include "views/athlete_settings/athlete/zone_notifiers.h"
 #include "views/athlete_settings/controllers/athlete_settings_controller.h"
@@ -197,6 +198,60 @@ TEST(AthleteSettingsRules, decimal_fields_follow_the_language_and_read_back)
         for (const char *typed : {"52.5", "52,5", " 52,5 "})
             EXPECT_EQ(readDecimal(QString::fromLatin1(typed)), 52.5) << typed;
         EXPECT_EQ(readDecimal(QStringLiteral("5,2,1")), std::nullopt);
+    });
+}
+
+TEST(AthleteSettingsRules, default_zone_names_read_in_the_language_shown_and_are_stored_as_made)
+{
+    struct Case
+    {
+        QString stored;
+        QString english;
+        QString finnish;
+    };
+    // Only the name the program writes reads as the catalogue's; anything else is the user's.
+    const Case cases[] = {{"Zone 1", "Zone 1", "Alue 1"}, {"Zone 12", "Zone 12", "Alue 12"},
+        {"Recovery", "Recovery", "Recovery"}, {"Zone", "Zone", "Zone"},
+        {"Zone 03", "Zone 03", "Zone 03"}, {"Zone 2b", "Zone 2b", "Zone 2b"},
+        {"zone 2", "zone 2", "zone 2"}, {"Zone 0", "Zone 0", "Zone 0"},
+        {"Alue 2", "Alue 2", "Alue 2"}, {"", "", ""},
+        {"Z2 Endurance", "Z2 Endurance", "Z2 Peruskestävyys"},
+        {"Z7 Neuromuscular", "Z7 Neuromuscular", "Z7 Neuromuskulaarinen"},
+        {"Z2 endurance", "Z2 endurance", "Z2 endurance"}};
+    inEachLanguage([&](bool fi) {
+        for (const Case &c : cases)
+            EXPECT_EQ(l10n::zoneNameShown(c.stored), fi ? c.finnish : c.english)
+                << c.stored.toStdString();
+    });
+    // Shown and saved unchanged, the stored names come back as they were.
+    AthleteSettingsChanges changes;
+    ZoneList<HeartRateZone> zones = AthleteSettings::defaultSettings().heartRateZones;
+    zones[0] = makeZone<HeartRateZone>(QStringLiteral("Recovery"), 0, 117);
+    changes.heartRateZones = zones;
+    const AthleteSettings stored = AthleteSettings::defaultSettings().copyWith(changes);
+    inEachLanguage([&](bool fi) {
+        const auto hr = heartRateRowTexts(stored.heartRateZones);
+        EXPECT_EQ(hr[1].name, fi ? QStringLiteral("Alue 2") : QStringLiteral("Zone 2"));
+        EXPECT_EQ(hr[0].name, QStringLiteral("Recovery"));
+        const auto back = heartRateZonesFromRows(hr);
+        ASSERT_TRUE(back.isSuccess());
+        for (size_t i = 0; i < zones.size(); ++i)
+            EXPECT_EQ(back.value()[i]->name, stored.heartRateZones[i]->name) << i;
+        EXPECT_EQ(paceRowTexts(stored.paceZones)[0].name,
+            fi ? QStringLiteral("Alue 1") : QStringLiteral("Zone 1"));
+        EXPECT_EQ(powerRowTexts(stored.powerZones)[0].name,
+            fi ? QStringLiteral("Z1 Aktiivinen palautuminen")
+               : QStringLiteral("Z1 Active Recovery"));
+        const auto power = powerZonesFromRows(powerRowTexts(stored.powerZones));
+        ASSERT_TRUE(power.isSuccess());
+        for (size_t i = 0; i < stored.powerZones.size(); ++i)
+            EXPECT_EQ(power.value()[i]->name, stored.powerZones[i]->name) << i;
+        // A default name typed in the other language is the same zone.
+        EXPECT_EQ(l10n::zoneNameStored(QStringLiteral("Alue 4")), QStringLiteral("Zone 4"));
+        EXPECT_EQ(l10n::zoneNameStored(QStringLiteral("Zone 4")), QStringLiteral("Zone 4"));
+        EXPECT_EQ(l10n::zoneNameStored(QStringLiteral("Tempo")), QStringLiteral("Tempo"));
+        EXPECT_EQ(
+            l10n::zoneNameStored(QStringLiteral("Z4 Kynnys")), QStringLiteral("Z4 Threshold"));
     });
 }
 

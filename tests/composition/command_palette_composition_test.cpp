@@ -32,12 +32,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -474,6 +477,58 @@ TEST_F(CommandPaletteComposition, the_palette_from_the_search_box_the_hot_key_an
     EXPECT_NE(home->selectedDashboardName(), QStringLiteral("B")) << "not before the page shows";
     ASSERT_TRUE(waitUntil([&] { return home->selectedDashboardName() == QStringLiteral("B"); }));
     EXPECT_GE(clock.elapsed(), CommandDialog::kPageSwitchDelayMs - 5);
+}
+
+// The palette opens and scrolls under a pointer that rests over its list: the arrows' choice
+// stays, row by row past the scrolled end; a pointer that moves takes the row under it.
+TEST_F(CommandPaletteComposition, a_resting_pointer_leaves_the_keyboards_choice)
+{
+    ASSERT_NE(startApp(), nullptr);
+    threeDashboards();
+    window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(window());
+    QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    CommandDialog *dialog = waitForPalette();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isEntering(); }, 5000));
+    auto *list = dialog->findChild<QListView *>(QStringLiteral("command_list"));
+    ASSERT_NE(list, nullptr);
+    // Where the list's rows show, as the window sees it.
+    const QPoint overRows = list->viewport()->mapTo(window(), list->viewport()->rect().center());
+    closePalette();
+
+    QTest::mouseMove(window(), overRows);
+    settle();
+    QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    dialog = waitForPalette();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isEntering(); }, 5000));
+    list = dialog->findChild<QListView *>(QStringLiteral("command_list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(dialog->selectedIndex(), 0) << "opened under the pointer";
+    const int count = int(dialog->displayed().size());
+    ASSERT_GT(count, 4);
+    int scrolled = 0;
+    for (int expected = 1; expected < count; ++expected) {
+        const int before = list->verticalScrollBar()->value();
+        QTest::keyClick(dialog->searchField(), Qt::Key_Down);
+        settle();
+        scrolled += list->verticalScrollBar()->value() != before;
+        ASSERT_EQ(dialog->selectedIndex(), expected) << "after " << expected << " downs";
+    }
+    EXPECT_GT(scrolled, 0) << "the list never scrolled under the pointer";
+    EXPECT_FALSE(saveGrab(window(), QStringLiteral("command_palette_resting_pointer")).isEmpty());
+
+    // A moved pointer chooses the row it comes to.
+    const QModelIndex top = list->indexAt(QPoint(8, 8));
+    ASSERT_TRUE(top.isValid());
+    // A move as the platform delivers it to the list.
+    const QPoint to = list->visualRect(top).center();
+    QMouseEvent move(QEvent::MouseMove, to, list->viewport()->mapToGlobal(to), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_TRUE(waitUntil([&] { return dialog->selectedIndex() == top.row(); }))
+        << dialog->selectedIndex() << " instead of " << top.row();
 }
 
 TEST_F(CommandPaletteComposition, typing_filters_titles_and_adds_hits_from_the_stores)

@@ -14,6 +14,7 @@
 #include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/l10n/texts/widget_editor_texts.h"
+#include "core/foundation/types/json_file.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/planning/planned_training_session_repository.h"
@@ -30,6 +31,7 @@
 #include "kit/ui_kit/dashboard/lanes/dashboard_widget_frame.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
@@ -262,6 +264,13 @@ void collectTexts(QList<Shown> &out, QWidget *root)
         if (w->isWindow())
             addText(out, w->windowTitle(), w, "window title");
         addText(out, w->toolTip(), w, "tooltip");
+        // A zone's name is the program's own until the user writes one: the field shows it.
+        if (w->objectName() == QLatin1String("zone_name")) {
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                addText(out, line->text(), w, "zone name");
+            else if (auto *kit = qobject_cast<KitTextInput *>(w))
+                addText(out, kit->text(), w, "zone name");
+        }
         if (auto *field = qobject_cast<KitTextInput *>(w)) {
             // The kit's fields paint their label and hint.
             addText(out, field->label(), w, "field label");
@@ -2118,6 +2127,49 @@ protected:
             << where << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
+    /// As expectFinnish, and what a catalogue text holds in its places ("Tallennus epäonnistui:
+    /// %1") is Finnish too, to the last place: a translated toast with the store's English reason
+    /// in it fails here.
+    void expectFinnishInside(const Stop &stop, const QList<Shown> &shown)
+    {
+        static const CatalogueTexts catalogue;
+        // The catalogue's Finnish forms with their places as groups.
+        static const QList<QRegularExpression> places = [] {
+            QList<QRegularExpression> all;
+            for (const QRegularExpression &pattern : catalogue.finnishPatterns)
+                all.push_back(
+                    QRegularExpression(QString(pattern.pattern())
+                                           .replace(QStringLiteral(".+"), QStringLiteral("(.+)")),
+                        pattern.patternOptions()));
+            return all;
+        }();
+        // Finnish, data, or a catalogue form whose places are in turn Finnish.
+        std::function<bool(const QString &)> finnishThrough = [&](const QString &text) {
+            if (notFromTheCatalogue(text) || catalogue.finnish.contains(text))
+                return true;
+            bool anyForm = false;
+            for (const QRegularExpression &form : places) {
+                const QRegularExpressionMatch m = form.match(text);
+                if (!m.hasMatch())
+                    continue;
+                anyForm = true;
+                bool all = true;
+                for (int c = 1; all && c <= m.lastCapturedIndex(); ++c)
+                    all = m.captured(c) != text && finnishThrough(m.captured(c).trimmed());
+                if (all)
+                    return true;
+            }
+            return !anyForm && heldFinnish(catalogue, text);
+        };
+        QStringList faults;
+        for (const Shown &s : shown)
+            if (!finnishThrough(s.text))
+                faults << QStringLiteral("not Finnish inside: \"%1\" in %2").arg(s.text, s.where);
+        expectFinnish(stop, shown, {}, "as a whole");
+        EXPECT_TRUE(faults.isEmpty()) << stop.name.toStdString() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
     /// What every shown window holds and cuts off now.
     QStringList lookNow()
     {
@@ -2529,6 +2581,235 @@ TEST_F(
         english.value(integrations), "after a restart");
 }
 
+/// The narrow window's athlete page over the settings list, once it shows the stored profile.
+class CompactAthletePage : public FinnishEverywhere
+{
+protected:
+    static constexpr QSize kNarrow {700, 900};
+
+    std::shared_ptr<AthleteSettingsNotifier> athlete()
+    {
+        auto holder = service<AthleteSettingsNotifier>();
+        EXPECT_NE(holder, nullptr);
+        if (holder)
+            holder->initialize();
+        return holder;
+    }
+
+    void store(const AthleteSettingsChanges &changes)
+    {
+        ASSERT_TRUE(athlete()
+                        ->modifySettings([&](const AthleteSettings &current) {
+                            return Result<AthleteSettings>(current.copyWith(changes));
+                        })
+                        .isSuccess());
+    }
+
+    AthleteSettings stored() { return athlete()->settings(); }
+
+    AthleteSettingsMobile *openAthletePage()
+    {
+        service<ThemeController>()->setDarkMode(darkGrabs());
+        window()->resize(kNarrow);
+        QWidget *shown = showPage(page::settings);
+        EXPECT_NE(shown, nullptr);
+        auto *settings = shown ? qobject_cast<SettingsPage *>(shown) : nullptr;
+        if (shown && !settings)
+            settings = shown->findChild<SettingsPage *>();
+        EXPECT_NE(settings, nullptr);
+        if (!settings)
+            return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return settings->mobilePage() != nullptr; }));
+        if (!settings->mobilePage())
+            return nullptr;
+        settle();
+        // Pushed once; the row is named in English whatever the language shown.
+        auto *open = window()->findChild<AthleteSettingsMobile *>();
+        if (!open || !open->isVisible()) {
+            EXPECT_TRUE(settings->mobilePage()->openRow(QStringLiteral("Athlete")));
+        }
+        AthleteSettingsMobile *page = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            page = window()->findChild<AthleteSettingsMobile *>();
+            return page && page->isVisible() && page->profile()
+                && page->profile()->weightKg == stored().weightKg;
+        }));
+        return page;
+    }
+
+    /// The open dialog's field, by object name.
+    static QLineEdit *dialogField(const char *name)
+    {
+        return qobject_cast<QLineEdit *>(shownControl(name));
+    }
+
+    /// Types the text into the open dialog's field as a person does, then presses its action.
+    void answer(const char *field, const QString &text)
+    {
+        QLineEdit *line = dialogField(field);
+        ASSERT_NE(line, nullptr) << field << " is not shown";
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, text);
+        pressControl("dialog_action_1");
+    }
+
+    bool noDialogOpen()
+    {
+        const QList<ModalOverlay *> overlays = window()->findChildren<ModalOverlay *>();
+        return std::none_of(overlays.begin(), overlays.end(),
+            [](ModalOverlay *o) { return o->isVisible() && !o->isClosed(); });
+    }
+};
+
+// A stored weight of 70.4 kg opens the narrow page's picker as 70.4 ("70,4" in Finnish), and a
+// value with decimals is saved with them: a picker of whole kilograms dropped the .4 on "Done".
+// VO2 max, the page's other decimal, keeps its decimals the same way.
+TEST_F(CompactAthletePage, decimal_values_open_and_save_with_their_decimals_in_both_languages)
+{
+    ASSERT_NE(startApp(StartOptions {kNarrow}), nullptr);
+    AthleteSettingsChanges start;
+    start.weightKg = 70.4;
+    start.vo2max = std::optional<double>(52.5);
+    store(start);
+    struct Case
+    {
+        const char *language;
+        const char *row;
+        const char *field;
+        QString opensAs;
+        QString typed;
+        double saved;
+        QString rowShows;
+    };
+    const auto weight = [this] { return stored().weightKg; };
+    const auto vo2max = [this] { return stored().vo2max.value_or(0); };
+    const Case cases[] = {
+        {"en", "athlete_tile_weight", "number_picker_field", "70.4", "71.6", 71.6, "71.6 kg"},
+        {"en", "athlete_tile_vo2max", "athlete_text_dialog_field", "52.5", "53.5", 53.5, "53.5"},
+        {"fi", "athlete_tile_weight", "number_picker_field", "71,6", "70,4", 70.4, "70,4 kg"},
+        {"fi", "athlete_tile_vo2max", "athlete_text_dialog_field", "53,5", "54,5", 54.5, "54,5"},
+        // Written with a point in Finnish, as a number pad may give it.
+        {"fi", "athlete_tile_weight", "number_picker_field", "70,4", "68.26", 68.26, "68,3 kg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.row);
+        if (AppLocalizations::current().localeName() != QLatin1String(c.language))
+            chooseLanguage(c.language);
+        AthleteSettingsMobile *page = openAthletePage();
+        ASSERT_NE(page, nullptr);
+        pressControl(c.row);
+        ASSERT_TRUE(waitUntil([&] { return dialogField(c.field) != nullptr; }));
+        shownNow(QStringLiteral("compact athlete %1 picker").arg(QString::fromLatin1(c.row)));
+        EXPECT_EQ(dialogField(c.field)->text(), c.opensAs);
+        answer(c.field, c.typed);
+        const auto savedValue = QString::fromLatin1(c.row).endsWith(QLatin1String("weight"))
+            ? std::function<double()>(weight)
+            : std::function<double()>(vo2max);
+        EXPECT_TRUE(waitUntil([&] { return noDialogOpen() && savedValue() == c.saved; }))
+            << "stored " << savedValue() << ", the dialog "
+            << (noDialogOpen() ? "closed" : "is still open");
+        auto *tile = page->findChild<IosSettingsListTile *>(QString::fromLatin1(c.row));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return tile->trailingLabel()->text() == c.rowShows; }))
+            << tile->trailingLabel()->text().toStdString();
+        for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
+            if (!overlay->isClosed())
+                overlay->closeOverlay();
+        waitUntil([&] { return noDialogOpen(); });
+    }
+}
+
+// The zones the program made read "Alue 1" … in Finnish, on the narrow page's sheet and on the
+// wide page alike; a zone the user named keeps the name, and saving the zones unchanged leaves
+// the stored names as they were.
+TEST_F(CompactAthletePage, default_zone_names_read_in_the_language_shown_and_stay_stored_as_made)
+{
+    ASSERT_NE(startApp(StartOptions {kNarrow}), nullptr);
+    storedNames().insert(QStringLiteral("Palauttava"));
+    ZoneList<HeartRateZone> zones = athlete()->settings().heartRateZones;
+    ASSERT_GE(zones.size(), 3u);
+    ASSERT_EQ(zones[1]->name, QStringLiteral("Zone 2"));
+    zones[0] = makeZone<HeartRateZone>(
+        QStringLiteral("Palauttava"), zones[0]->lowerBound, zones[0]->upperBound);
+    AthleteSettingsChanges named;
+    named.heartRateZones = zones;
+    store(named);
+    const AthleteSettings before = stored();
+
+    const auto sheetNames = [&] {
+        QStringList names;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (QLineEdit *name : top->findChildren<QLineEdit *>(QStringLiteral("zone_name")))
+                if (name->isVisible())
+                    names << name->text();
+        return names;
+    };
+    QHash<QString, QSet<QString>> english;
+    const auto look = [&](const QString &name) {
+        waitUntilQuiet();
+        QList<Shown> shown = shownNow(name);
+        return shown;
+    };
+    // In English first, as the program stored them.
+    ASSERT_NE(openAthletePage(), nullptr);
+    pressControl("athlete_tile_heart_rate_zones");
+    ASSERT_TRUE(waitUntil([&] { return sheetNames().size() == int(zones.size()); }));
+    EXPECT_EQ(sheetNames().mid(0, 2), (QStringList {"Palauttava", "Zone 2"}));
+    for (const Shown &s : look(QStringLiteral("compact heart rate zone names")))
+        english[QStringLiteral("sheet")].insert(s.text);
+    for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
+        if (!overlay->isClosed())
+            overlay->closeOverlay();
+    waitUntil([&] { return noDialogOpen(); });
+
+    chooseLanguage("fi");
+    ASSERT_NE(openAthletePage(), nullptr);
+    pressControl("athlete_tile_heart_rate_zones");
+    ASSERT_TRUE(waitUntil([&] { return sheetNames().size() == int(zones.size()); }));
+    EXPECT_EQ(sheetNames().mid(0, 3), (QStringList {"Palauttava", "Alue 2", "Alue 3"}));
+    expectFinnish(Stop {QStringLiteral("compact heart rate zone names"), page::settings},
+        look(QStringLiteral("compact heart rate zone names")), english.value("sheet"),
+        "in Finnish");
+    // Saved as shown: the stored names are the ones the program and the user wrote.
+    pressControl("page_sheet_trailing");
+    EXPECT_TRUE(waitUntil([&] { return noDialogOpen(); })) << "the sheet did not save";
+    waitUntilQuiet();
+    const AthleteSettings after = stored();
+    ASSERT_EQ(after.heartRateZones.size(), before.heartRateZones.size());
+    for (size_t i = 0; i < after.heartRateZones.size(); ++i)
+        EXPECT_EQ(after.heartRateZones[i]->name, before.heartRateZones[i]->name) << i;
+}
+
+// A save the settings file refuses says why in Finnish: the program's own reason comes from the
+// catalogue, and only what the system adds (a file's path) stays as it is.
+TEST_F(CompactAthletePage, a_refused_save_gives_its_reason_in_the_language_shown)
+{
+    ASSERT_NE(startApp(StartOptions {kNarrow}), nullptr);
+    chooseLanguage("fi");
+    AthleteSettingsMobile *page = openAthletePage();
+    ASSERT_NE(page, nullptr);
+    setAtomicWriteFaultHookForTesting(
+        [](const QString &path) { return !path.contains(QLatin1String("athlete")); });
+    pressControl("athlete_tile_ftp");
+    answer("number_picker_field", QStringLiteral("251"));
+    QWidget *toast = nullptr;
+    const bool shown = waitUntil([&] { return (toast = shownControl("VelmoraToast")) != nullptr; });
+    setAtomicWriteFaultHookForTesting({});
+    ASSERT_TRUE(shown) << "the refused save showed no toast";
+    waitUntilQuiet();
+    shownNow(QStringLiteral("compact athlete refused save"));
+    QList<Shown> texts;
+    collectTexts(texts, toast);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const Shown &s) {
+        return s.text.startsWith(QStringLiteral("Tallennus epäonnistui: "));
+    }));
+    expectFinnishInside(
+        Stop {QStringLiteral("compact athlete refused save"), page::settings}, texts);
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+}
+
 // The first-run wizard, step by step, before and after Finnish is chosen while it is open.
 TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once_it_is_chosen)
 {
@@ -2550,7 +2831,15 @@ TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once
         for (const Shown &s : stepShown(step))
             english[step].insert(s.text);
 
+    // Switched while the integrations step shows: its tiles follow without a step change.
+    constexpr int integrationsStep = 3;
+    stepShown(integrationsStep);
     chooseLanguage("fi");
+    waitUntil([&] { return wizard->controller()->integrationStatusesLoaded(); });
+    waitUntilQuiet();
+    expectFinnish(Stop {QStringLiteral("wizard integrations step"), page::home},
+        shownNow(QStringLiteral("wizard integrations step after a switch")),
+        english.value(integrationsStep), "after a switch while it shows");
     for (int step = 0; step < OnboardingController::totalSteps; ++step)
         expectFinnish(Stop {QStringLiteral("wizard step %1").arg(step), page::home},
             stepShown(step), english.value(step), "after the switch");

@@ -511,10 +511,13 @@ TEST(ReadableNames, PaceZonesReadAsTheSettingsWriteThem)
     inEachLanguage([&](bool finnish) {
         const auto bars = paceZoneBars({}, Duration::hours(1), zones);
         ASSERT_EQ(bars.size(), 5u);
-        EXPECT_EQ(bars[0].label, "Zone 1 (7:28-6:04)");
-        EXPECT_EQ(bars[3].label, "Zone 4 (4:11-3:26)");
+        // The default zones' names read in the language shown.
+        EXPECT_EQ(bars[0].label,
+            finnish ? QStringLiteral("Alue 1 (7:28-6:04)") : QStringLiteral("Zone 1 (7:28-6:04)"));
+        EXPECT_EQ(bars[3].label,
+            finnish ? QStringLiteral("Alue 4 (4:11-3:26)") : QStringLiteral("Zone 4 (4:11-3:26)"));
         EXPECT_EQ(bars[4].label,
-            finnish ? QStringLiteral("Zone 5 (3:27 tai nopeampi)")
+            finnish ? QStringLiteral("Alue 5 (3:27 tai nopeampi)")
                     : QStringLiteral("Zone 5 (3:27 or faster)"));
     });
     const auto miles = paceZoneBars(

@@ -1,5 +1,6 @@
 #include "kit_window_fixture.h"
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "kit/ui_kit/dialog/dialog_geometry.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/theme/app_theme.h"
@@ -79,6 +80,36 @@ TEST(DialogRules, NumberPickerReadsWholeNumbersInsideTheRange)
     EXPECT_EQ(numberPickerLabel("kg"), "Value (kg)");
     EXPECT_EQ(numberPickerLabel(""), "Value");
     EXPECT_EQ(numberPickerHint(10, 100), "Range: 10 - 100");
+}
+
+TEST(DialogRules, DecimalPickerKeepsTheDecimalsInTheLanguagesMark)
+{
+    struct Read
+    {
+        QString text;
+        std::optional<double> expected;
+    };
+    const Read reads[]
+        = {{"70.4", 70.4}, {"70,4", 70.4}, {" 20 ", 20.0}, {"300", 300.0}, {"19.99", std::nullopt},
+            {"300.01", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
+            {"nan", std::nullopt}, {"inf", std::nullopt}, {"70,4,1", std::nullopt}};
+    for (const Read &r : reads)
+        EXPECT_EQ(readPickerDecimal(r.text, 20, 300), r.expected) << r.text.toStdString();
+    struct Shown
+    {
+        const char *language;
+        double value;
+        QString text;
+    };
+    const Shown shown[]
+        = {{"en", 70.4, "70.4"}, {"fi", 70.4, "70,4"}, {"en", 70.0, "70"}, {"fi", 68.25, "68,25"},
+            {"en", 10.0, "20"}, {"en", 999.5, "300"}, {"en", 70.12345, "70.123"}};
+    const AppLocalizations &before = AppLocalizations::current();
+    for (const Shown &s : shown) {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QString::fromLatin1(s.language)));
+        EXPECT_EQ(decimalPickerText(s.value, 20, 300), s.text) << s.language << " " << s.value;
+    }
+    AppLocalizations::setCurrent(before);
 }
 
 TEST(DialogRules, PanelsStayInsideTheWindow)

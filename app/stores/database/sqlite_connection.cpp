@@ -1,5 +1,7 @@
 #include "stores/database/sqlite_connection.h"
 
+#include "core/foundation/l10n/texts/storage_error_texts.h"
+
 #include "stores/database/sql_value.h"
 
 #include <QByteArray>
@@ -108,7 +110,7 @@ Failure SqliteConnection::lastError(const QString &context) const
 Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const ValueList &params)
 {
     if (!m_db)
-        return Failure(QStringLiteral("The database connection is closed"), FailureKind::closed);
+        return Failure(tx(l10n::storeDatabaseConnectionClosed), FailureKind::closed);
     sqlite3_stmt *stmt = m_statements.value(sql, nullptr);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
@@ -225,7 +227,7 @@ Result<StatementOutcome> SqliteConnection::execute(const QString &sql, const Val
 VoidResult SqliteConnection::executeScript(const QString &sql)
 {
     if (!m_db)
-        return Failure(QStringLiteral("The database connection is closed"), FailureKind::closed);
+        return Failure(tx(l10n::storeDatabaseConnectionClosed), FailureKind::closed);
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         Failure failure(QString::fromUtf8(error ? error : "SQLite error"), FailureKind::sqlite);

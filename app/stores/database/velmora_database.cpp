@@ -1,6 +1,7 @@
 #include "stores/database/velmora_database.h"
 
 #include "core/foundation/config.h"
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "stores/database/database_opener.h"
 #include "stores/database/sqlite_connection.h"
 #include "stores/database/table_descriptor.h"
@@ -91,7 +92,7 @@ public:
 
     static Failure closedFailure()
     {
-        return Failure(QStringLiteral("The database has been closed"), FailureKind::closed);
+        return Failure(tx(l10n::storeDatabaseClosed), FailureKind::closed);
     }
 
     bool inTransactionOnThisThread() const

@@ -30,10 +30,12 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -401,10 +403,10 @@ CommandDialog::CommandDialog(std::vector<Command> commands, const CommandPalette
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list, 1);
-    connect(m_list, &QListView::entered, this, [this](const QModelIndex &index) {
-        if (!m_mobile)
-            select(index.row());
-    });
+    // The row under the pointer takes the selection only when the pointer moves: a list opened
+    // or scrolled (by the arrow keys) under a resting pointer keeps the keyboard's choice.
+    m_pointerAt = QCursor::pos();
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         select(index.row());
         executeSelected();
@@ -591,6 +593,15 @@ Command CommandDialog::entryFromHit(const ValueMap &hit)
 
 bool CommandDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseMove && !m_mobile) {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        const QPoint at = move->globalPosition().toPoint();
+        if (at != m_pointerAt) {
+            m_pointerAt = at;
+            if (const QModelIndex row = m_list->indexAt(move->position().toPoint()); row.isValid())
+                select(row.row());
+        }
+    }
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const int count = int(m_model->entries().size());

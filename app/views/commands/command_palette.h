@@ -6,6 +6,7 @@
 #include "views/commands/global_command_service.h"
 
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -118,6 +119,8 @@ private:
     QVariantAnimation *m_entrance = nullptr;
     int m_generation = 0;
     int m_shownSearches = 0;
+    /// Where the pointer was last seen over the list, in screen coordinates.
+    QPoint m_pointerAt;
 };
 
 /// Opens the palette over context unless one is open or opening; returns at once. extra (the

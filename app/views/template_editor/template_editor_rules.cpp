@@ -1,5 +1,6 @@
 #include "views/template_editor/template_editor_rules.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "core/foundation/l10n/texts/planning_texts.h"
 #include "core/foundation/l10n/texts/template_editor_texts.h"
 
@@ -207,7 +208,10 @@ int typedPaceFromStored(double secondsPerKm, SpeedUnit unit)
 
 QString heartRateZoneOptionLabel(const HeartRateZone &z)
 {
-    return QStringLiteral("%1 (%2-%3 bpm)").arg(z.name).arg(z.lowerBound).arg(z.upperBound);
+    return QStringLiteral("%1 (%2-%3 bpm)")
+        .arg(l10n::zoneNameShown(z.name))
+        .arg(z.lowerBound)
+        .arg(z.upperBound);
 }
 
 QString zonePaceBoundText(double minutes)
@@ -224,7 +228,8 @@ QString zonePaceBoundText(double minutes)
 QString paceZoneOptionLabel(const PaceZone &z, SpeedUnit unit)
 {
     return QStringLiteral("%1 (%2-%3 %4)")
-        .arg(z.name, zonePaceBoundText(z.upperBound), zonePaceBoundText(z.lowerBound),
+        .arg(l10n::zoneNameShown(z.name), zonePaceBoundText(z.upperBound),
+            zonePaceBoundText(z.lowerBound),
             unit == SpeedUnit::miles ? QStringLiteral("min/mi") : QStringLiteral("min/km"));
 }
 

@@ -1,5 +1,7 @@
 #include "core/foundation/types/json_file.h"
 
+#include "core/foundation/l10n/texts/storage_error_texts.h"
+
 #include "core/foundation/types/date_time.h"
 #include "core/foundation/types/json.h"
 
@@ -45,27 +47,26 @@ VoidResult writeFileAtomically(const QString &path, const QByteArray &content)
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return VoidResult::failure(
-            QStringLiteral("Cannot create folder ") + info.absolutePath(), FailureKind::io);
+            tx(l10n::storeCannotCreateFolder).arg(info.absolutePath()), FailureKind::io);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return VoidResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), FailureKind::io);
+            tx(l10n::storeCannotWriteBecause).arg(path, file.errorString()), FailureKind::io);
     if (file.write(content) != content.size() || !file.flush()) {
         file.cancelWriting();
         return VoidResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), FailureKind::io);
+            tx(l10n::storeCannotWriteBecause).arg(path, file.errorString()), FailureKind::io);
     }
     {
         std::lock_guard lock(g_hookMutex);
         if (g_faultHook && !g_faultHook(path)) {
             file.cancelWriting();
-            return VoidResult::failure(
-                QStringLiteral("Write interrupted: ") + path, FailureKind::io);
+            return VoidResult::failure(tx(l10n::storeWriteInterrupted).arg(path), FailureKind::io);
         }
     }
     if (!file.commit())
         return VoidResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), FailureKind::io);
+            tx(l10n::storeCannotWriteBecause).arg(path, file.errorString()), FailureKind::io);
     return {};
 }
 

@@ -1,5 +1,8 @@
 #include "features/tag_store/data/abstract_tag.h"
 
+#include "core/foundation/l10n/texts/storage_error_texts.h"
+#include "core/foundation/l10n/texts/tag_texts.h"
+
 #include "features/tag_store/data/tag_rows_sql.h"
 #include "stores/database/database_executor.h"
 #include "stores/database/velmora_database.h"
@@ -84,7 +87,7 @@ VoidResult updateAbstractTag(DatabaseExecutor &db, const QString &id, const Abst
         return done.error();
     // Nothing to update is not a saved edit.
     if (done.value().changes == 0)
-        return Failure(QStringLiteral("No tag type has the id %1").arg(id), FailureKind::notFound);
+        return Failure(tx(l10n::storeNoTagTypeWithId).arg(id), FailureKind::notFound);
     return {};
 }
 
@@ -118,8 +121,7 @@ VoidResult validateTagNameUnique(DatabaseExecutor &db, const QString &name)
     if (!found)
         return found.error();
     if (found.value())
-        return Failure(QStringLiteral("A tag with the name \"%1\" already exists")
-                           .arg(found.value()->displayName()),
+        return Failure(tx(l10n::tagNameExists).arg(found.value()->displayName()),
             FailureKind::invalidArgument);
     return {};
 }

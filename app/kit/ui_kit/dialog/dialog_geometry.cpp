@@ -1,5 +1,6 @@
 #include "kit/ui_kit/dialog/dialog_geometry.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 
 #include <algorithm>
@@ -110,6 +111,29 @@ QString numberPickerLabel(const QString &unit)
 QString numberPickerHint(int minimum, int maximum)
 {
     return tx(l10n::commonRange).arg(minimum).arg(maximum);
+}
+
+QString decimalPickerText(double value, double minimum, double maximum)
+{
+    const double clamped
+        = std::clamp(value, std::min(minimum, maximum), std::max(minimum, maximum));
+    QString text = QString::number(clamped, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return decimalText(text);
+}
+
+std::optional<double> readPickerDecimal(const QString &text, double minimum, double maximum)
+{
+    const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    // "nan" and "inf" read as numbers but lie in no range.
+    if (t.isEmpty() || !ok || !std::isfinite(value) || value < minimum || value > maximum)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace velmora

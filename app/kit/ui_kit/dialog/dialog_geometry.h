@@ -51,5 +51,10 @@ int clampPickerValue(int value, int minimum, int maximum);
 std::optional<int> readPickerNumber(const QString &text, int minimum, int maximum);
 QString numberPickerLabel(const QString &unit);
 QString numberPickerHint(int minimum, int maximum);
+/// The decimal picker's rules: the initial value clamped into the range and written with its
+/// decimals (up to three, no trailing zeros) and the language's decimal mark; the typed text,
+/// with a decimal comma or point, read inside the range (bounds included), else none.
+QString decimalPickerText(double value, double minimum, double maximum);
+std::optional<double> readPickerDecimal(const QString &text, double minimum, double maximum);
 
 } // namespace velmora

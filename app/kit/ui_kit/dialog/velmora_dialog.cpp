@@ -601,15 +601,18 @@ void VelmoraDialog::confirmDestructive(QWidget *context, const QString &message,
         std::move(done));
 }
 
-void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int maximum, int minimum,
-    const QString &unit, const QString &title, DialogDone<int> done)
+namespace {
+
+/// The number pickers' dialog: a field holding `initialText` under the unit's label and the
+/// range's hint; "Done" closes it only when `accept` takes the typed text.
+void openNumberPicker(QWidget *context, const QString &initialText, const QString &hintText,
+    const QString &unit, const QString &title, Qt::InputMethodHints keyboard,
+    std::function<bool(const QString &)> accept, std::function<void()> finish)
 {
-    auto result = std::make_shared<detail::DialogResult<int>>();
-    result->done = std::move(done);
-    if (completeWithoutWindow(context, [result] { result->finish(); }))
+    if (completeWithoutWindow(context, finish))
         return;
     auto *overlay = new DialogOverlay(context, dialogScrim(std::nullopt, 54), true);
-    overlay->setOnClosed([result] { result->finish(); });
+    overlay->setOnClosed(finish);
     QObject::connect(
         overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto *card = new ModalPanel(QStringLiteral("VelmoraDialogCard"), overlay);
@@ -622,12 +625,11 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
     auto *label = new QLabel(numberPickerLabel(unit), card);
     label->setObjectName(QStringLiteral("number_picker_label"));
     layout->addWidget(label);
-    auto *field
-        = new QLineEdit(QString::number(clampPickerValue(initialValue, minimum, maximum)), card);
+    auto *field = new QLineEdit(initialText, card);
     field->setObjectName(QStringLiteral("number_picker_field"));
-    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setInputMethodHints(keyboard);
     layout->addWidget(field);
-    auto *hint = new QLabel(numberPickerHint(minimum, maximum), card);
+    auto *hint = new QLabel(hintText, card);
     hint->setObjectName(QStringLiteral("number_picker_hint"));
     styleFollowingLook(hint, context, [hint](const QWidget *context) {
         hint->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;")
@@ -637,17 +639,10 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
     addButtonRow(layout, card,
         {{tx(l10n::commonCancel), VelmoraDialogActionStyle::cancel},
             {tx(l10n::commonDone), VelmoraDialogActionStyle::primary}},
-        true, [overlay, field, result, minimum, maximum](int index) {
-            if (index == 0) {
+        true, [overlay, field, accept = std::move(accept)](int index) {
+            // A text that is no number in range keeps the dialog open.
+            if (index == 0 || accept(field->text()))
                 overlay->closeOverlay();
-                return;
-            }
-            // A text that is no whole number in range keeps the dialog open.
-            if (const std::optional<int> value
-                = readPickerNumber(field->text(), minimum, maximum)) {
-                result->value = *value;
-                overlay->closeOverlay();
-            }
         });
     overlay->addPanel(card, [](QSize w, QWidget *panel) {
         const int mw = std::min(360, mobileDialogMaxWidth(w));
@@ -655,6 +650,42 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
     });
     overlay->open();
     field->setFocus();
+}
+
+} // namespace
+
+void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int maximum, int minimum,
+    const QString &unit, const QString &title, DialogDone<int> done)
+{
+    auto result = std::make_shared<detail::DialogResult<int>>();
+    result->done = std::move(done);
+    openNumberPicker(
+        context, QString::number(clampPickerValue(initialValue, minimum, maximum)),
+        numberPickerHint(minimum, maximum), unit, title, Qt::ImhDigitsOnly,
+        [result, minimum, maximum](const QString &text) {
+            const std::optional<int> value = readPickerNumber(text, minimum, maximum);
+            if (value)
+                result->value = *value;
+            return value.has_value();
+        },
+        [result] { result->finish(); });
+}
+
+void VelmoraDialog::showDecimalPicker(QWidget *context, double initialValue, int maximum,
+    int minimum, const QString &unit, const QString &title, DialogDone<double> done)
+{
+    auto result = std::make_shared<detail::DialogResult<double>>();
+    result->done = std::move(done);
+    openNumberPicker(
+        context, decimalPickerText(initialValue, minimum, maximum),
+        numberPickerHint(minimum, maximum), unit, title, Qt::ImhFormattedNumbersOnly,
+        [result, minimum, maximum](const QString &text) {
+            const std::optional<double> value = readPickerDecimal(text, minimum, maximum);
+            if (value)
+                result->value = *value;
+            return value.has_value();
+        },
+        [result] { result->finish(); });
 }
 
 } // namespace velmora

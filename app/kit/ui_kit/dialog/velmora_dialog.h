@@ -173,6 +173,11 @@ public:
     /// The entered whole number inside [minimum, maximum]; none when cancelled.
     static void showNumberPicker(QWidget *context, int initialValue, int maximum, int minimum,
         const QString &unit, const QString &title, DialogDone<int> done);
+    /// As showNumberPicker for a decimal value: the field shows the value with its decimals and
+    /// the language's decimal mark, and "Done" takes a number inside the range written with a
+    /// decimal comma or point.
+    static void showDecimalPicker(QWidget *context, double initialValue, int maximum, int minimum,
+        const QString &unit, const QString &title, DialogDone<double> done);
 
     /// A list of item views with a check on the selected item; the chosen item, or none.
     template<typename T>

@@ -21,8 +21,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace velmora {
 
 namespace {
@@ -282,12 +280,14 @@ void AthleteSettingsMobile::showWeightDialog()
     if (!m_profile)
         return;
     QPointer<AthleteSettingsMobile> self(this);
-    VelmoraDialog::showNumberPicker(this, int(std::round(m_profile->weightKg)), 300, 20,
-        QStringLiteral("kg"), tx(l10n::athWeight), [self](std::optional<int> value) {
+    // Opens at the stored weight with its decimals: a whole-number picker would round 70.4 to 70
+    // and save the rounding back.
+    VelmoraDialog::showDecimalPicker(this, m_profile->weightKg, 300, 20, QStringLiteral("kg"),
+        tx(l10n::athWeight), [self](std::optional<double> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
-            changes.weightKg = double(*value);
+            changes.weightKg = *value;
             self->apply(changes);
         });
 }

@@ -136,7 +136,8 @@ std::vector<ZoneRowTexts> heartRateRowTexts(const ZoneList<HeartRateZone> &zones
 {
     std::vector<ZoneRowTexts> rows;
     for (const auto &z : zones)
-        rows.push_back({z->name, QString::number(z->lowerBound), QString::number(z->upperBound)});
+        rows.push_back({l10n::zoneNameShown(z->name), QString::number(z->lowerBound),
+            QString::number(z->upperBound)});
     return rows;
 }
 
@@ -144,7 +145,7 @@ std::vector<ZoneRowTexts> powerRowTexts(const ZoneList<PowerZone> &zones)
 {
     std::vector<ZoneRowTexts> rows;
     for (const auto &z : zones)
-        rows.push_back({z->name, decimalText(doubleToString(z->lowerBound)),
+        rows.push_back({l10n::zoneNameShown(z->name), decimalText(doubleToString(z->lowerBound)),
             decimalText(doubleToString(z->upperBound))});
     return rows;
 }
@@ -153,8 +154,20 @@ std::vector<ZoneRowTexts> paceRowTexts(const ZoneList<PaceZone> &zones)
 {
     std::vector<ZoneRowTexts> rows;
     for (const auto &z : zones)
-        rows.push_back({z->name, paceBoundText(z->lowerBound), paceBoundText(z->upperBound)});
+        rows.push_back({l10n::zoneNameShown(z->name), paceBoundText(z->lowerBound),
+            paceBoundText(z->upperBound)});
     return rows;
+}
+
+bool showDefaultZoneNames(std::vector<ZoneRowTexts> &rows)
+{
+    bool changed = false;
+    for (ZoneRowTexts &row : rows) {
+        const QString shown = l10n::zoneNameShown(l10n::zoneNameStored(row.name));
+        changed = changed || shown != row.name;
+        row.name = shown;
+    }
+    return changed;
 }
 
 namespace {
@@ -171,7 +184,8 @@ Result<ZoneList<Zone>> zonesFromRows(const std::vector<ZoneRowTexts> &rows, Pars
         const auto upper = parse(row.upper);
         if (upper.isFailure())
             return upper.error();
-        zones.push_back(makeZone<Zone>(row.name, lower.value(), upper.value()));
+        zones.push_back(
+            makeZone<Zone>(l10n::zoneNameStored(row.name), lower.value(), upper.value()));
     }
     return zones;
 }

@@ -53,12 +53,18 @@ Result<int64_t> parseThresholdPace(const QString &text);
 /// A real with exactly one decimal (70.4, 52.0).
 QString oneDecimalText(double value);
 
+/// Zones as the editors' rows; a default name ("Zone 1") reads in the language shown.
 std::vector<ZoneRowTexts> heartRateRowTexts(const ZoneList<HeartRateZone> &zones);
 std::vector<ZoneRowTexts> powerRowTexts(const ZoneList<PowerZone> &zones);
 std::vector<ZoneRowTexts> paceRowTexts(const ZoneList<PaceZone> &zones);
 
+/// The rows' default names ("Zone 1", "Alue 1") in the language shown now, the user's names as
+/// written; true when a name changed.
+bool showDefaultZoneNames(std::vector<ZoneRowTexts> &rows);
+
 /// Rows back to zones in the editors' colours (red, orange, blue); the first text that does not
-/// read fails the whole list. Names are kept exactly as typed.
+/// read fails the whole list. Names are kept as typed, except that a default name shown in either
+/// language ("Alue 1") is stored as the default ("Zone 1").
 Result<ZoneList<HeartRateZone>> heartRateZonesFromRows(const std::vector<ZoneRowTexts> &rows);
 Result<ZoneList<PowerZone>> powerZonesFromRows(const std::vector<ZoneRowTexts> &rows);
 Result<ZoneList<PaceZone>> paceZonesFromRows(const std::vector<ZoneRowTexts> &rows);

@@ -9,6 +9,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -123,6 +124,8 @@ AthleteSettingsView::AthleteSettingsView(
         [this](const QString &title, const QString &message, SnackbarType type) {
             showVelmoraSnackbar(this, title, message, type);
         });
+    // The rows hold the zones' names as shown: the program's own follow a change of language.
+    onUiLanguageChange(this, [c] { c->showDefaultZoneNames(); });
     // Whatever the controller holds shows at once; the load fills the fields when it is in.
     fillFields();
     c->loadSettings();

@@ -10,6 +10,7 @@
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
 #include <QHBoxLayout>
@@ -260,6 +261,10 @@ void ZonesMobileEditorBase::build()
     column->addStretch(1);
     connect(
         m_notifier.data(), &ZoneNotifierBase::changed, this, &ZonesMobileEditorBase::rebuildRows);
+    onUiLanguageChange(this, [n = m_notifier] {
+        if (n)
+            n->showDefaultNames();
+    });
     rebuildRows();
 }
 

@@ -60,6 +60,12 @@ void ZoneNotifierBase::removeZone(int index)
     Q_EMIT changed();
 }
 
+void ZoneNotifierBase::showDefaultNames()
+{
+    if (showDefaultZoneNames(m_rows))
+        Q_EMIT changed();
+}
+
 void ZoneNotifierBase::replaceRows(std::vector<ZoneRowTexts> rows)
 {
     m_rows = std::move(rows);

@@ -36,6 +36,8 @@ public:
 
     void addNewZone();
     void removeZone(int index);
+    /// After a change of language: default names read in the new one (the rows are rebuilt).
+    void showDefaultNames();
 
 Q_SIGNALS:
     /// The rows changed in number or were replaced: editors rebuild them.

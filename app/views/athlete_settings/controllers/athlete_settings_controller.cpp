@@ -210,6 +210,16 @@ void AthleteSettingsController::setRowText(
     (column == 0 ? row.name : column == 1 ? row.lower : row.upper) = text;
 }
 
+void AthleteSettingsController::showDefaultZoneNames()
+{
+    bool changed = false;
+    for (ZoneKind kind : {ZoneKind::heartRate, ZoneKind::pace, ZoneKind::power})
+        changed = velmora::showDefaultZoneNames(rows(kind)) || changed;
+    // The view rebuilds the rows whose texts differ from the ones it shows.
+    if (changed)
+        Q_EMIT updated();
+}
+
 void AthleteSettingsController::setMaxHeartRateText(const QString &text)
 {
     m_fields.maxHeartRate = text;

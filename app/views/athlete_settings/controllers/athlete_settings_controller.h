@@ -80,6 +80,8 @@ public:
     void setVo2maxText(const QString &text) { m_fields.vo2max = text; }
     enum class ZoneKind { heartRate, pace, power };
     void setRowText(ZoneKind kind, int index, int column, const QString &text);
+    /// After a change of language: the zones' default names read in the new one.
+    void showDefaultZoneNames();
     void setLoadMetrics(std::optional<QString> acute, std::optional<QString> chronic);
 
 Q_SIGNALS:

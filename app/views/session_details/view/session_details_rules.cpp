@@ -1,6 +1,7 @@
 #include "views/session_details/view/session_details_rules.h"
 
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 #include "core/foundation/l10n/texts/readable_names_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
@@ -265,7 +266,10 @@ std::vector<ZoneBar> heartRateZoneBars(
     const ZoneMap<Duration> &durations, Duration total, const ZoneList<HeartRateZone> &zones)
 {
     return zoneBars(durations, total, zones, [](const HeartRateZone &z) {
-        return QStringLiteral("%1 (%2-%3)").arg(z.name).arg(z.lowerBound).arg(z.upperBound);
+        return QStringLiteral("%1 (%2-%3)")
+            .arg(l10n::zoneNameShown(z.name))
+            .arg(z.lowerBound)
+            .arg(z.upperBound);
     });
 }
 
@@ -279,9 +283,10 @@ std::vector<ZoneBar> paceZoneBars(
         const bool upperOpen = !(z.upperBound >= 1.0);
         if (lowerOpen != upperOpen)
             return tx(l10n::paceZoneOpenFastest)
-                .arg(z.name, formatPace(lowerOpen ? z.upperBound : z.lowerBound));
+                .arg(l10n::zoneNameShown(z.name),
+                    formatPace(lowerOpen ? z.upperBound : z.lowerBound));
         return QStringLiteral("%1 (%2-%3)")
-            .arg(z.name, formatPace(z.lowerBound), formatPace(z.upperBound));
+            .arg(l10n::zoneNameShown(z.name), formatPace(z.lowerBound), formatPace(z.upperBound));
     });
 }
 
@@ -290,7 +295,7 @@ std::vector<ZoneBar> powerZoneBars(
 {
     return zoneBars(durations, total, zones, [](const PowerZone &z) {
         return QStringLiteral("%1 (%2-%3%)")
-            .arg(z.name, fixed(z.lowerBound, 0), fixed(z.upperBound, 0));
+            .arg(l10n::zoneNameShown(z.name), fixed(z.lowerBound, 0), fixed(z.upperBound, 0));
     });
 }
 

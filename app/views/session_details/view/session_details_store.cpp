@@ -1,5 +1,6 @@
 #include "views/session_details/view/session_details_store.h"
 
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/tag_store/data/abstract_tag.h"
@@ -198,7 +199,7 @@ VoidResult updateSessionNotes(DatabaseExecutor &db, const QString &sessionId, co
     if (outcome.isFailure())
         return outcome.error();
     if (outcome.value().changes == 0)
-        return VoidResult::failure(QStringLiteral("The session is no longer stored"));
+        return VoidResult::failure(tx(l10n::storeSessionGone));
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "views/session_graph/graph/session_graph_rules.h"
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
 #include "core/foundation/l10n/texts/graph_view_texts.h"
 #include "core/foundation/l10n/texts/session_graph_texts.h"
@@ -446,7 +447,7 @@ std::vector<ValueBand> zoneBands(const ZoneList<Zone> &zones, const std::map<int
         band.fill = it != colors.end() ? alpha(it->second, fillAlpha) : alpha(kGrey, 0.2);
         band.border = Qt::transparent;
         band.borderWidth = 2;
-        band.label = zone->name;
+        band.label = l10n::zoneNameShown(zone->name);
         bands.push_back(std::move(band));
     }
     return bands;

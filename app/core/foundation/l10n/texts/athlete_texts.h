@@ -3,6 +3,10 @@
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 
+#include <QString>
+
+#include <optional>
+
 namespace velmora::l10n {
 
 #define VELMORA_ATHLETE_TEXTS(X)                                                                         \
@@ -93,8 +97,65 @@ namespace velmora::l10n {
         u"Määritä juoksun vauhtialueet. Vauhti mitataan minuutteina ja sekunteina kilometriä "       \
         u"kohden.")                                                                                      \
     X(athPageClosed, u"The page is closed", u"Sivu on suljettu")                                         \
+    X(athDefaultZoneName, u"Zone %1", u"Alue %1")                                                        \
+    X(athPowerZoneZ1, u"Z1 Active Recovery", u"Z1 Aktiivinen palautuminen")                              \
+    X(athPowerZoneZ2, u"Z2 Endurance", u"Z2 Peruskestävyys")                                             \
+    X(athPowerZoneZ3, u"Z3 Tempo", u"Z3 Tempo")                                                          \
+    X(athPowerZoneZ4, u"Z4 Threshold", u"Z4 Kynnys")                                                     \
+    X(athPowerZoneZ5, u"Z5 VO2 Max", u"Z5 VO2 max")                                                      \
+    X(athPowerZoneZ6, u"Z6 Anaerobic", u"Z6 Anaerobinen")                                                \
+    X(athPowerZoneZ7, u"Z7 Neuromuscular", u"Z7 Neuromuskulaarinen")                                     \
+    X(athPowerZoneSweetSpot, u"SS Sweet Spot", u"SS Sweet spot")                                         \
     /* end */
 
 VELMORA_TEXTS(athleteTexts, VELMORA_ATHLETE_TEXTS)
+
+/// The names the program gives the zones it makes: "Zone 1" to "Zone N" and the default power
+/// zones ("Z2 Endurance").
+inline constexpr const LocalizedText *kDefaultPowerZoneNames[]
+    = {&athPowerZoneZ1, &athPowerZoneZ2, &athPowerZoneZ3, &athPowerZoneZ4, &athPowerZoneZ5,
+        &athPowerZoneZ6, &athPowerZoneZ7, &athPowerZoneSweetSpot};
+
+/// The number of a numbered default name ("Zone 3", in English or as `finnish` says), none for
+/// any other name; "Zone 03" or "Zone +3" is a name the user wrote.
+inline std::optional<int> defaultZoneNumber(const QString &name, bool finnish)
+{
+    const QString prefix
+        = QString::fromUtf16(finnish ? athDefaultZoneName.fi : athDefaultZoneName.en)
+              .section(QStringLiteral("%1"), 0, 0);
+    if (!name.startsWith(prefix) || name.size() == prefix.size())
+        return std::nullopt;
+    const QString digits = name.mid(prefix.size());
+    bool whole = false;
+    const int number = digits.toInt(&whole);
+    if (!whole || number <= 0 || digits != QString::number(number))
+        return std::nullopt;
+    return number;
+}
+
+/// A zone's stored name in the language shown: a name the program gave ("Zone 1", "Z2
+/// Endurance") reads in the catalogue's form ("Alue 1"), a name the user wrote as written.
+inline QString zoneNameShown(const QString &stored)
+{
+    if (const std::optional<int> number = defaultZoneNumber(stored, false))
+        return tx(athDefaultZoneName).arg(*number);
+    for (const LocalizedText *name : kDefaultPowerZoneNames)
+        if (stored == QString::fromUtf16(name->en))
+            return tx(*name);
+    return stored;
+}
+
+/// A zone editor's name back to the one stored: a name the program gives, shown in either
+/// language, is stored as the program wrote it, so zones saved unchanged keep their names.
+inline QString zoneNameStored(const QString &shown)
+{
+    for (bool finnish : {false, true})
+        if (const std::optional<int> number = defaultZoneNumber(shown, finnish))
+            return QString::fromUtf16(athDefaultZoneName.en).arg(*number);
+    for (const LocalizedText *name : kDefaultPowerZoneNames)
+        if (shown == QString::fromUtf16(name->en) || shown == QString::fromUtf16(name->fi))
+            return QString::fromUtf16(name->en);
+    return shown;
+}
 
 } // namespace velmora::l10n

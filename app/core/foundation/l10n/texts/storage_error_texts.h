@@ -4,8 +4,9 @@
 
 // The storage layer's errors that a toast or a dialog shows after its own text ("Saving the
 // settings failed: …"): files and folders that cannot be written, the iCloud folder, the
-// configuration merge of a storage switch, a backup to restore that is gone. Logs write them as
-// they are made.
+// configuration merge of a storage switch, a backup to restore that is gone, a closed database,
+// a record that is gone. Logs write them as they are made. What the system adds (the operating
+// system's reason a file cannot be written, SQLite's own messages) stays as the system gives it.
 namespace velmora::l10n {
 
 #define VELMORA_STORAGE_ERROR_TEXTS(X)                                                             \
@@ -38,6 +39,23 @@ namespace velmora::l10n {
     X(storeNoBackups, u"No iCloud backups available", u"iCloud-varmuuskopioita ei ole saatavilla") \
     X(storeBackupGone, u"Backup not found: timestamp %1 not found in available backups",           \
         u"Varmuuskopiota ei löytynyt: aikaleimaa %1 ei ole saatavilla olevissa varmuuskopioissa")  \
+    X(storeCannotWriteBecause, u"Cannot write %1: %2", u"Tiedostoon %1 ei voi kirjoittaa: %2")     \
+    X(storeWriteInterrupted, u"Write interrupted: %1", u"Kirjoitus keskeytyi: %1")                 \
+    X(storeCannotReadBecause, u"Cannot read %1: %2", u"Tiedostoa %1 ei voi lukea: %2")             \
+    X(storeNoSettingsFolder, u"No settings directory", u"Asetuskansiota ei ole")                   \
+    X(storeNoPowerZones, u"No power zones given", u"Tehoalueita ei annettu")                       \
+    X(storeAthleteFileCorrupt, u"Athlete settings file is corrupt (kept as %1): %2",               \
+        u"Urheilija-asetusten tiedosto on vioittunut (tallessa nimellä %1): %2")                   \
+    X(storeAthleteFileCorruptNotKept,                                                              \
+        u"Athlete settings file is corrupt and could not be moved aside: %1",                      \
+        u"Urheilija-asetusten tiedosto on vioittunut, eikä sitä voitu siirtää syrjään: %1")        \
+    X(storeDatabaseConnectionClosed, u"The database connection is closed",                         \
+        u"Tietokantayhteys on suljettu")                                                           \
+    X(storeDatabaseClosed, u"The database has been closed", u"Tietokanta on suljettu")             \
+    X(storeNoTagTypeWithId, u"No tag type has the id %1",                                          \
+        u"Tunnistetyyppiä tunnuksella %1 ei ole")                                                  \
+    X(storeSessionGone, u"The session is no longer stored",                                        \
+        u"Harjoitusta ei ole enää tallennettu")                                                    \
     /* end */
 
 VELMORA_TEXTS(storageErrorTexts, VELMORA_STORAGE_ERROR_TEXTS)

@@ -1,5 +1,6 @@
 #include "stores/settings/data/repositories/file_athlete_settings_repository.h"
 
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/types/json_file.h"
 
@@ -13,7 +14,7 @@ Result<AthleteSettings> withGarminPowerZones(
     const AthleteSettings &settings, const ZoneSets<PowerZone> &zonesBySport, int64_t ftp)
 {
     if (zonesBySport.empty())
-        return Failure(QStringLiteral("No power zones given"), FailureKind::validation);
+        return Failure(tx(l10n::storeNoPowerZones), FailureKind::validation);
     const ZoneList<PowerZone> *chosen = &zonesBySport.front().second;
     for (const auto &[sport, zones] : zonesBySport) {
         if (sport == QLatin1String("cycling")) {
@@ -51,14 +52,14 @@ Result<AthleteSettings> FileAthleteSettingsRepository::loadLocked()
     if (m_defaultsWithoutDisk)
         return AthleteSettings::defaultSettings();
     if (m_baseDirectory.isEmpty())
-        return Failure(QStringLiteral("No settings directory"), FailureKind::io);
+        return Failure(tx(l10n::storeNoSettingsFolder), FailureKind::io);
     QDir().mkpath(QFileInfo(filePath()).absolutePath());
     const QString path = filePath();
     QFile file(path);
     if (!file.exists())
         return AthleteSettings::defaultSettings();
     if (!file.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()),
+        return Failure(tx(l10n::storeCannotReadBecause).arg(path, file.errorString()),
             FailureKind::unreadable);
     const QByteArray text = file.readAll();
     file.close();
@@ -85,12 +86,8 @@ Result<AthleteSettings> FileAthleteSettingsRepository::loadLocked()
         problem);
     if (aside.isFailure())
         return Failure(
-            QStringLiteral("Athlete settings file is corrupt and could not be moved aside: ")
-                + problem,
-            FailureKind::unreadable);
-    return Failure(
-        QStringLiteral("Athlete settings file is corrupt (kept as %1): %2").arg(where, problem),
-        FailureKind::corrupt);
+            tx(l10n::storeAthleteFileCorruptNotKept).arg(problem), FailureKind::unreadable);
+    return Failure(tx(l10n::storeAthleteFileCorrupt).arg(where, problem), FailureKind::corrupt);
 }
 
 VoidResult FileAthleteSettingsRepository::saveAthleteSettings(const AthleteSettings &settings)
