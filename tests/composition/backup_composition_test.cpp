@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/types/json.h"
+#include "dashboard_tile_figures.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/integrations/sync_loading_controller.h"
@@ -22,6 +23,7 @@
 #include "support/wait_until.h"
 #include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
 #include "views/settings_pages/settings_page_parts.h"
+#include "views/widget_kinds/query/widget_query_scope.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -179,7 +181,8 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
 }
 
 // The running dashboard's map keeps each session's lines between switches: after a restore and
-// the start that follows it, it draws the restored runs, not the ones it drew before.
+// the start that follows it, it draws the restored runs, not the ones it drew before, and its
+// charts show what the stores hold.
 TEST_F(BackupComposition, the_map_after_a_restore_draws_the_restored_runs)
 {
     const auto storedRuns = [&] {
@@ -253,6 +256,16 @@ TEST_F(BackupComposition, the_map_after_a_restore_draws_the_restored_runs)
     ASSERT_EQ(left.size(), 4);
     ASSERT_TRUE(waitUntil([&] { return drawnRuns() == left; }, 20000))
         << drawnRuns().size() << " drawn";
+    std::string differs;
+    const auto chartsRight = [&] {
+        return waitUntil(
+            [&] {
+                return (differs = chartTilesDifferFromFreshReads(registry(), tileClock(registry())))
+                    .empty();
+            },
+            20000);
+    };
+    EXPECT_TRUE(chartsRight()) << differs;
 
     // The restore through the settings page, then the start after "Close App".
     ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Local Storage")) != nullptr; }));
@@ -277,6 +290,7 @@ TEST_F(BackupComposition, the_map_after_a_restore_draws_the_restored_runs)
     }
     ASSERT_TRUE(waitUntil([&] { return drawnRuns() == backedUp; }, 20000))
         << drawnRuns().size() << " drawn";
+    EXPECT_TRUE(chartsRight()) << "after the restore: " << differs;
 }
 
 TEST_F(BackupComposition, the_transition_dialog_says_of_the_backup_what_its_times_show)

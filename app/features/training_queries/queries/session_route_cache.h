@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/training_queries/queries/stored_content_watch.h"
 #include "stores/training/model/session_with_route.h"
 
-#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
@@ -38,12 +38,7 @@ public:
         const std::shared_ptr<DuckDBService> &samples);
 
     /// What one reading may use: taken before it reads, handed back with what it read.
-    struct Ticket
-    {
-        quint64 generation = 0;
-        uint64_t samplesSerial = 0;
-        bool usable = false;
-    };
+    using Ticket = StoredContentWatch::Ticket;
     Ticket begin(const DuckDBService &samples);
     /// The kept lines of a session (empty: it has no route); none when not kept.
     std::optional<RouteSegments> find(const Ticket &ticket, const QString &sessionId) const;
@@ -58,7 +53,7 @@ public:
 private:
     struct State;
     std::shared_ptr<State> m_state;
-    QMetaObject::Connection m_announcements;
+    StoredContentWatch m_watch;
 };
 
 } // namespace velmora

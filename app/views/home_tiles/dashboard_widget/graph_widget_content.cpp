@@ -5,6 +5,7 @@
 #include "kit/graphs/basic_graph_widget.h"
 #include "query/engine/metric_query_services.h"
 #include "query/graph_controller/graph_with_data_query_controller.h"
+#include "views/widget_kinds/query/widget_query_scope.h"
 
 #include <QVBoxLayout>
 
@@ -17,7 +18,7 @@ std::shared_ptr<AbstractVelmoraWidgetController> obtainGraphController(
         tag,
         [&registry, &widget] {
             return std::make_shared<GraphWithDataQueryController>(
-                widget, metricQueryReadersFromRegistry(registry));
+                widget, metricQueryReadersFromRegistry(registry), nullptr, tileClock(registry));
         },
         registry);
 }

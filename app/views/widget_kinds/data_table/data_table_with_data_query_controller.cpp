@@ -232,8 +232,8 @@ void DataTableWithDataQueryController::setLoading(bool loading)
 std::shared_ptr<DataTableWithDataQueryController> createDataTableController(
     ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget)
 {
-    return std::make_shared<DataTableWithDataQueryController>(
-        listWidgetDomainTypeFromSpec(widget), widget, metricQueryReadersFromRegistry(registry));
+    return std::make_shared<DataTableWithDataQueryController>(listWidgetDomainTypeFromSpec(widget),
+        widget, metricQueryReadersFromRegistry(registry), nullptr, tileClock(registry));
 }
 
 } // namespace velmora

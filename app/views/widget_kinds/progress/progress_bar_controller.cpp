@@ -148,7 +148,7 @@ std::shared_ptr<ProgressBarController> createProgressBarController(
     ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget)
 {
     return std::make_shared<ProgressBarController>(
-        widget, metricQueryReadersFromRegistry(registry));
+        widget, metricQueryReadersFromRegistry(registry), nullptr, tileClock(registry));
 }
 
 } // namespace velmora

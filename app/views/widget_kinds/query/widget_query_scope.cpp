@@ -1,10 +1,17 @@
 #include "views/widget_kinds/query/widget_query_scope.h"
 
+#include "core/foundation/registry/service_registry.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "query/engine/queryable_metric_catalogue.h"
 #include "query/engine/velmora_variable_string.h"
 
 namespace velmora {
+
+const Clock &tileClock(ServiceRegistry &registry)
+{
+    const auto registered = registry.tryFind<Clock>();
+    return registered ? *registered : Clock::system();
+}
 
 DateTimeRange WidgetQueryScope::toDateTimeRange(const Clock &clock) const
 {

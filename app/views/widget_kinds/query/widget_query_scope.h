@@ -10,6 +10,12 @@
 
 namespace velmora {
 
+class ServiceRegistry;
+
+/// The clock a tile resolves its range against: the registered `Clock` when there is one (a
+/// replay or a test moving the day on), else the system's. Held by the registry.
+const Clock &tileClock(ServiceRegistry &registry);
+
 /// The filters and the time range a widget's query uses.
 struct WidgetQueryScope
 {
