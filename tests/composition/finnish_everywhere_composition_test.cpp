@@ -17,6 +17,8 @@
 #include "core/foundation/types/json_file.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
+#include "features/integrations/garmin/garmin_integration_info_controller.h"
+#include "features/integrations/polar/polar_integration_info_controller.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
 #include "features/routes/use_cases/route_use_cases.h"
@@ -126,6 +128,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 
@@ -486,6 +489,51 @@ QStringList clippedTexts(QWidget *root)
                 found << describe(field, field->errorText(), needs, room.height())
                              .replace(QStringLiteral(" px"), QStringLiteral(" px high"));
         }
+        // A kit field draws its own label: inside the empty field, and on its top border once
+        // a click or a value floats it there; a click also shows its hint. Both are looked at
+        // as a click would show them.
+        if (auto *field = qobject_cast<KitTextInput *>(w)) {
+            const QString label = field->label();
+            const TextInputMetrics m = field->metrics();
+            if (!label.isEmpty()) {
+                const QRectF notch = field->floatingLabelRect();
+                if (notch.top() < -0.5 || notch.right() > field->width() - 8 + 0.5)
+                    found << QStringLiteral("label \"%1\" of %2 %3 floats at %4,%5 %6x%7, "
+                                            "outside the field's %8x%9")
+                                 .arg(label, QString::fromLatin1(field->metaObject()->className()),
+                                     field->objectName())
+                                 .arg(notch.left())
+                                 .arg(notch.top())
+                                 .arg(notch.width())
+                                 .arg(notch.height())
+                                 .arg(field->width())
+                                 .arg(field->height());
+                const int room
+                    = field->width() - m.contentPadding.left() - m.contentPadding.right();
+                const int needs = QFontMetrics(field->labelFont(false)).horizontalAdvance(label);
+                if (field->kind() != TextInputKind::date && field->text().isEmpty()
+                    && needs > room + 1)
+                    found << describe(field, label, needs, room);
+            }
+            const QString hint = field->shownHint();
+            if (!hint.isEmpty() && field->text().isEmpty()) {
+                QWidget *editor = field->editor();
+                int room = 0;
+                if (auto *line = field->lineEdit())
+                    room = line->contentsRect().width() - line->textMargins().left()
+                        - line->textMargins().right() - 4;
+                else if (auto *plain = field->plainTextEdit())
+                    room = plain->viewport()->width()
+                        - 2 * int(std::ceil(plain->document()->documentMargin()));
+                const int needs = editor->fontMetrics().horizontalAdvance(hint);
+                if (room > 0 && needs > room + 1)
+                    found << describe(field, hint, needs, room);
+                else if (hint.endsWith(QChar(0x2026)) && hint.chopped(1).trimmed().size() < 3)
+                    found << QStringLiteral("hint \"%1\" of %2 %3 is cut to nothing")
+                                 .arg(hint, QString::fromLatin1(field->metaObject()->className()),
+                                     field->objectName());
+            }
+        }
         if (auto *label = qobject_cast<QLabel *>(w)) {
             const QString text = label->text();
             if (text.isEmpty())
@@ -545,6 +593,16 @@ QStringList clippedTexts(QWidget *root)
             const int needs = line->fontMetrics().horizontalAdvance(text);
             if (needs > room + 1)
                 found << describe(line, text, needs, room);
+            // A value put in reads from its start ("Z7 …"): the line keeps its cursor in sight,
+            // so a cursor further in than the room hides the start.
+            if (!hint && !line->hasFocus()
+                && line->fontMetrics().horizontalAdvance(text.left(line->cursorPosition()))
+                    > room + 1)
+                found << QStringLiteral("\"%1\" in %2 %3 shows from character %4 on, its start "
+                                        "out of sight")
+                             .arg(text, QString::fromLatin1(line->metaObject()->className()),
+                                 line->objectName())
+                             .arg(line->cursorPosition());
         }
     }
     return found;
@@ -887,6 +945,8 @@ struct Stop
         badExpression,
         scriptNameError,
         importFinished,
+        importEveryKindTwice,
+        powerZones,
         lowestSelect
     } details
         = Details::none;
@@ -1208,6 +1268,10 @@ protected:
             saveABadExpression();
         if (stop.details == Stop::Details::importFinished)
             importAnExportWithNothingNew();
+        if (stop.details == Stop::Details::importEveryKindTwice) {
+            importAnExportWithNothingNew(true);
+            importAnExportWithNothingNew(true);
+        }
         if (stop.waitFor) {
             EXPECT_TRUE(waitUntil([&] { return shownControl(stop.waitFor) != nullptr; }, 20000))
                 << stop.waitFor << " did not show";
@@ -1221,6 +1285,8 @@ protected:
             restOnADay();
         if (stop.details == Stop::Details::lowestSelect)
             openTheLowestSelect();
+        if (stop.details == Stop::Details::powerZones)
+            scrollToThePowerZones();
         QList<Shown> shown = shownNow(stop.name) + heldUp;
         if (stop.everyTab)
             shown += everyOtherTab(stop.name);
@@ -1843,7 +1909,7 @@ protected:
 
     /// The open export import dialog run over an export folder with nothing new in it: its
     /// status line says so.
-    void importAnExportWithNothingNew()
+    void importAnExportWithNothingNew(bool everyKind = false)
     {
         const QString folder = homePath(QStringLiteral("export-with-nothing-new"));
         QDir().mkpath(folder);
@@ -1865,27 +1931,73 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
-        const auto answer = [folder] { return std::optional(folder); };
+        // Every kind of data chosen, the zones too (a second run then finds them stored and
+        // says so at length).
+        if (everyKind)
+            for (ExportImportController *c : {static_cast<ExportImportController *>(
+                                                  service<GarminIntegrationInfoController>().get()),
+                     static_cast<ExportImportController *>(
+                         service<PolarIntegrationInfoController>().get())})
+                if (c)
+                    for (int i = 0; i < c->kindCount(); ++i)
+                        c->setKind(i, true);
         const auto none = []() -> std::optional<QString> { return std::nullopt; };
-        setPolarExportPickers(none, answer);
-        setGarminExportPickers(none, answer);
+        runTheOpenImport(none, [folder] { return std::optional(folder); });
+    }
+
+    /// Chooses the source through the open import dialog's select button (the pickers answer
+    /// instead of the choosers), every date, and starts the run; returns once it has ended.
+    void runTheOpenImport(const std::function<std::optional<QString>()> &zip,
+        const std::function<std::optional<QString>()> &folder)
+    {
+        setPolarExportPickers(zip, folder);
+        setGarminExportPickers(zip, folder);
         auto *content = shownControl("polar_history_import_dialog");
-        if (!content)
-            content = shownControl("garmin_history_import_dialog");
+        ExportImportController *controller = nullptr;
+        if (content)
+            controller = service<PolarIntegrationInfoController>().get();
+        else if ((content = shownControl("garmin_history_import_dialog")))
+            controller = service<GarminIntegrationInfoController>().get();
         ASSERT_NE(content, nullptr) << "no import dialog is open";
+        ASSERT_NE(controller, nullptr);
         auto *dialog = qobject_cast<ExportImportDialogContent *>(content);
         ASSERT_NE(dialog, nullptr);
         click(dialog->selectButton());
         if (!dialog->allDatesCheckbox()->isChecked())
             dialog->allDatesCheckbox()->click();
         settle();
+        // This run's end, not an earlier one's left on the dialog.
+        int ended = 0;
+        QObject guard;
+        QObject::connect(
+            controller, &ExportImportController::importFinished, &guard, [&] { ++ended; });
         click(dialog->startButton());
         ASSERT_TRUE(waitUntil(
-            [&] { return dialog->closeButton()->isEnabled() && dialog->progress()->isVisible(); },
+            [&] {
+                return ended > 0 && dialog->closeButton()->isEnabled()
+                    && dialog->progress()->isVisible();
+            },
             60000))
             << "the import did not end";
         setPolarExportPickers({}, {});
         setGarminExportPickers({}, {});
+    }
+
+    /// The athlete's power zones scrolled into sight: the seven an export brought in.
+    void scrollToThePowerZones()
+    {
+        QWidget *rows = shownControl("athlete_power_rows");
+        ASSERT_NE(rows, nullptr) << "no power zones are shown";
+        int count = 0;
+        while (rows->findChild<QWidget *>(QStringLiteral("athlete_power_row_%1").arg(count)))
+            ++count;
+        EXPECT_EQ(count, 7) << "the export's seven power zones";
+        for (QWidget *w = rows->parentWidget(); w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                area->ensureWidgetVisible(rows, 0, 0);
+                break;
+            }
+        settle();
     }
 
     /// The select lowest in the window opened, as a click opens it.
@@ -2339,6 +2451,17 @@ const Stop kClippingStops[] = {
     {QStringLiteral("garmin import status"), page::integrations, false,
         {"integration_tile_garmin", "integration_import_history"}, nullptr, {}, false,
         Stop::Details::importFinished},
+    // Every kind chosen and run twice: the second run's status names all it found stored
+    // already ("… no new data found: Heart rate zones already stored, Power zones …").
+    {QStringLiteral("polar import long status"), page::integrations, false,
+        {"integration_tile_polar", "integration_import_history"}, nullptr, {}, false,
+        Stop::Details::importEveryKindTwice},
+    {QStringLiteral("garmin import long status"), page::integrations, false,
+        {"integration_tile_garmin", "integration_import_history"}, nullptr, {}, false,
+        Stop::Details::importEveryKindTwice},
+    // The zones editor once the export's seven power zones ("Z1 …" to "Z7 …") are in.
+    {QStringLiteral("power zones"), page::settings, false, {}, nullptr, {}, false,
+        Stop::Details::powerZones},
     // The template editor's selects, the lowest one opened.
     {QStringLiteral("phase editor select"), page::planning, false,
         {"planning_new_template", "add_first_phase", "phase_add_sub"}, "template_editor_back", {},

@@ -103,7 +103,9 @@ TEST_P(FilterInputTest, LayoutByWidthClassWithTheMenuOnDesktopOnly)
     } else {
         ASSERT_NE(input->menuButton(), nullptr);
         EXPECT_EQ(input->textField()->width(), 400);
-        EXPECT_EQ(input->textField()->height(), 36);
+        // The box keeps its height; the label floats into the room above it, inside the field.
+        EXPECT_EQ(input->textField()->frameRect().height(), 36);
+        EXPECT_GE(input->textField()->floatingLabelRect().top(), 0.0);
         EXPECT_LT(input->modeSwitch()->mapTo(input, QPoint()).x(),
             input->textField()->mapTo(input, QPoint()).x());
         EXPECT_GT(input->menuButton()->mapTo(input, QPoint()).x(),

@@ -183,6 +183,37 @@ TEST_P(KitInputs, a_long_error_wraps_and_a_value_shows_from_its_start)
     EXPECT_TRUE(field->text().endsWith("fits!")) << "typing goes on at the end";
 }
 
+// The filter fields: a dense field of an exact height with a label ("Arvo") and a long hint.
+// Its label floats inside the field, not half above its top edge, and the hint that shows on a
+// click stays on the one line with an ellipsis rather than wrapping below the box.
+TEST_P(KitInputs, a_fixed_height_field_keeps_its_floating_label_and_cuts_a_long_hint)
+{
+    const auto fieldOf = [&](int minLines) {
+        TextInputOptions options;
+        options.label = "Arvo";
+        options.hint = "Kirjoita suodatin (esim. status = pending ja muuta pitkää)";
+        options.width = 160.0;
+        options.widthIsMaximum = true;
+        options.heightPx = 36;
+        if (minLines > 1)
+            options.maxLines = 2;
+        return add(new VelmoraDenseTextField(options));
+    };
+    auto *line = fieldOf(1);
+    auto *box = fieldOf(2);
+    showAt(600);
+    for (KitTextInput *field : {line, box}) {
+        EXPECT_EQ(field->frameRect().height(), 36) << "the box keeps its height";
+        EXPECT_GE(field->floatingLabelRect().top(), 0.0) << "the floating label is whole";
+        field->editor()->setFocus();
+        QApplication::processEvents();
+        const QString hint = field->shownHint();
+        EXPECT_TRUE(hint.endsWith(QChar(0x2026))) << hint.toStdString();
+        EXPECT_TRUE(field->hint().startsWith(hint.chopped(1)));
+        EXPECT_LE(field->editor()->fontMetrics().horizontalAdvance(hint), field->editor()->width());
+    }
+}
+
 TEST_P(KitInputs, text_field_border_shows_focus_and_disabled_state)
 {
     TextInputOptions off;

@@ -235,13 +235,32 @@ void KitTextInput::reform()
     update();
 }
 
+QString KitTextInput::shownHint() const
+{
+    const QString hint
+        = m_kind == TextInputKind::date ? QStringLiteral("dd/mm/yyyy") : m_options.hint;
+    // A hint longer than the field ends in an ellipsis on its one line; wrapped, its second
+    // line fell below a one-line field's edge.
+    const int room = hintRoom();
+    return room > 0 ? editor()->fontMetrics().elidedText(hint, Qt::ElideRight, room) : hint;
+}
+
+int KitTextInput::hintRoom() const
+{
+    if (m_line) {
+        const QMargins margins = m_line->textMargins();
+        // Two pixels each side are the line's own margin.
+        return m_line->contentsRect().width() - margins.left() - margins.right() - 4;
+    }
+    return m_plain->viewport()->width() - 2 * int(std::ceil(m_plain->document()->documentMargin()));
+}
+
 void KitTextInput::updatePlaceholder()
 {
     // The hint shows once the label has floated onto the border, never under the label.
     const bool labelInside
         = !m_options.label.isEmpty() && !editor()->hasFocus() && text().isEmpty();
-    QString placeholder
-        = m_kind == TextInputKind::date ? QStringLiteral("dd/mm/yyyy") : m_options.hint;
+    QString placeholder = shownHint();
     if (labelInside)
         placeholder.clear();
     if (m_line)
@@ -324,12 +343,33 @@ int KitTextInput::labelInset() const
     // The floating label sits centred on the top border; the room above the frame keeps its
     // upper half inside the widget instead of clipped away.
     // A field given an exact height, and the underlined date field, keep their height.
-    if (m_options.label.isEmpty() || m_kind == TextInputKind::date
-        || (m_kind == TextInputKind::dense && m_options.heightPx))
+    // A field given an exact height keeps it for its frame and grows by this room (the filter
+    // fields' label was cut in half).
+    if (m_options.label.isEmpty() || m_kind == TextInputKind::date)
         return 0;
-    QFont labelFont(QStringLiteral("Inter"));
-    labelFont.setPixelSize(std::max(9, int(metrics().labelPx * 0.75)));
-    return (QFontMetrics(labelFont).height() + 1) / 2;
+    return (QFontMetrics(labelFont(true)).height() + 1) / 2;
+}
+
+QFont KitTextInput::labelFont(bool floating) const
+{
+    QFont font(QStringLiteral("Inter"));
+    const int px = metrics().labelPx;
+    font.setPixelSize(floating ? std::max(9, int(px * 0.75)) : px);
+    return font;
+}
+
+QRectF KitTextInput::floatingLabelRect() const
+{
+    if (m_options.label.isEmpty())
+        return {};
+    const bool focused = editor()->hasFocus();
+    const int borderWidth = focused ? 2 : 1;
+    const QRectF frame = QRectF(frameRect())
+                             .adjusted(borderWidth / 2.0, borderWidth / 2.0, -borderWidth / 2.0,
+                                 -borderWidth / 2.0);
+    const QFontMetricsF fm(labelFont(true));
+    return QRectF(frame.left() + 10, frame.top() - fm.height() / 2,
+        fm.horizontalAdvance(m_options.label) + 4, fm.height());
 }
 
 QRect KitTextInput::frameRect() const
@@ -411,6 +451,8 @@ void KitTextInput::resizeEvent(QResizeEvent *event)
         applyGeometry();
     // The editor follows the frame, or it keeps the width the field had when it was made.
     placeEditor();
+    // The hint is cut to the new width.
+    updatePlaceholder();
 }
 
 void KitTextInput::mousePressEvent(QMouseEvent *event)
@@ -435,17 +477,12 @@ void KitTextInput::paintEvent(QPaintEvent *)
     // The label sits inside an empty, unfocused field and floats onto the border otherwise.
     const QString label = m_options.label;
     const bool floating = focused || !text().isEmpty();
-    QFont labelFont(QStringLiteral("Inter"));
     const QColor labelColor = m_kind == TextInputKind::textField
         ? greyLabel(theme.scheme.brightness)
         : withAlpha(theme.scheme.onSurface, 0.7);
     QRectF notch;
-    if (!label.isEmpty() && floating) {
-        labelFont.setPixelSize(std::max(9, int(m.labelPx * 0.75)));
-        const QFontMetricsF fm(labelFont);
-        notch = QRectF(frame.left() + 10, frame.top() - fm.height() / 2,
-            fm.horizontalAdvance(label) + 4, fm.height());
-    }
+    if (!label.isEmpty() && floating)
+        notch = floatingLabelRect();
 
     if (m_kind == TextInputKind::date) {
         p.setPen(QPen(border, borderWidth));
@@ -467,11 +504,10 @@ void KitTextInput::paintEvent(QPaintEvent *)
     if (!label.isEmpty()) {
         p.setPen(focused ? theme.scheme.primary : labelColor);
         if (floating) {
-            p.setFont(labelFont);
+            p.setFont(labelFont(true));
             p.drawText(notch.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
         } else if (m_kind != TextInputKind::date || text().isEmpty()) {
-            labelFont.setPixelSize(m.labelPx);
-            p.setFont(labelFont);
+            p.setFont(labelFont(false));
             p.drawText(frame.adjusted(m.contentPadding.left(), 0, -m.contentPadding.right(), 0),
                 Qt::AlignVCenter | Qt::AlignLeft, label);
         }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -68,6 +69,14 @@ public:
     }
     QString label() const { return m_options.label; }
     QString hint() const { return m_options.hint; }
+    /// The hint as the focused empty field shows it: cut with an ellipsis to the editor's width.
+    QString shownHint() const;
+    /// Where the label sits once it floats onto the top border (focused or filled), and its
+    /// font floating or inside the field.
+    QRectF floatingLabelRect() const;
+    QFont labelFont(bool floating) const;
+    /// The outlined box, under the room kept for the floating label and over the error text.
+    QRect frameRect() const;
     bool isMultiLine() const { return m_plain != nullptr; }
     bool isNarrowForm() const;
     TextInputKind kind() const { return m_kind; }
@@ -96,10 +105,11 @@ private:
     void updatePlaceholder();
     void onEdited();
     void applyGeometry();
-    QRect frameRect() const;
     /// The height under the frame that the error text takes at the width: one line or more.
     int errorBandHeight(int width) const;
     int labelInset() const;
+    /// The width the hint has on the editor's one line.
+    int hintRoom() const;
 
     TextInputKind m_kind;
     TextInputOptions m_options;
