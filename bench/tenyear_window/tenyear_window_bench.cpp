@@ -72,6 +72,7 @@
 #include <QGraphicsSceneResizeEvent>
 #include <QGraphicsView>
 #include <QGraphicsWidget>
+#include <QLabel>
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPointer>
@@ -313,6 +314,49 @@ bool showsItsData(const QWidget *root)
     return true;
 }
 
+/// What in root still waits for its data (empty when nothing does), to name in an error.
+QString waitsForData(const QWidget *root)
+{
+    QStringList waits;
+    for (auto *v : root->findChildren<QueryValueWidget *>())
+        if (v->valueText() == QStringLiteral("--"))
+            waits << QStringLiteral("value");
+    for (auto *v : root->findChildren<GraphWithDataQueryView *>())
+        if (v->shownState() == QStringLiteral("progress") || v->shownState().isEmpty())
+            waits << QStringLiteral("chart state '%1'").arg(v->shownState());
+        else if (v->graph() && v->graph()->chartView() && v->graph()->isVisible()
+            && !v->graph()->isPictureCurrent())
+            waits << QStringLiteral("chart picture");
+    for (auto *b : root->findChildren<ListWidgetContentBody *>())
+        if (b->shownState() == QStringLiteral("loading"))
+            waits << QStringLiteral("list");
+    for (auto *b : root->findChildren<ProgressBarWidgetContentBody *>())
+        if (b->shownState() == QStringLiteral("loading"))
+            waits << QStringLiteral("progress bar");
+    for (auto *r : root->findChildren<ReadinessWidgetContent *>())
+        if (r->isLoading())
+            waits << QStringLiteral("readiness");
+    for (auto *bar : root->findChildren<QProgressBar *>())
+        if (bar->maximum() == 0 && bar->isVisibleTo(root))
+            waits << QStringLiteral("busy bar %1").arg(bar->objectName());
+    return waits.join(QStringLiteral(", "));
+}
+
+/// The tiles of page that still wait, each with what it waits for.
+QString tilesWaiting(HomePage *page)
+{
+    if (!page || !page->grid())
+        return QStringLiteral("no grid");
+    if (page->grid()->isBuilding())
+        return QStringLiteral("the grid still building");
+    QStringList tiles;
+    for (auto *tile : page->findChildren<VelmoraWidgetWidget *>())
+        if (const QString waits = waitsForData(tile); !waits.isEmpty())
+            tiles << QStringLiteral("%1 (%2)").arg(
+                tile->titleLabel() ? tile->titleLabel()->text() : QString(), waits);
+    return tiles.join(QStringLiteral("; "));
+}
+
 /// True once the grid is built and no tile waits for its data.
 bool everyTileShowsItsData(HomePage *page)
 {
@@ -339,6 +383,15 @@ public:
     ~TilePaints() override { qApp->removeEventFilter(this); }
     /// Forgets the tiles painted so far (before a switch, whose tiles may paint before it ends).
     void restart() { m_paintedMs.clear(); }
+    /// The tiles on screen not painted since they show their data.
+    QStringList unpainted(const QList<VelmoraWidgetWidget *> &tiles) const
+    {
+        QStringList out;
+        for (VelmoraWidgetWidget *tile : tiles)
+            if (!m_paintedMs.contains(tile) && !bodyRegion(tile).isEmpty())
+                out << (tile->titleLabel() ? tile->titleLabel()->text() : QStringLiteral("?"));
+        return out;
+    }
     /// The last of `tiles`' first paints with data, or -1 while one of them that is on screen
     /// has not had it. A tile whose body is out of view does not count: with only its title or
     /// the edge of its card on screen, its data changes nothing a person sees, so nothing paints.
@@ -667,6 +720,14 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
             && w.waitForPaintedTiles(20000);
         w.probe->stop();
         if (!ok) {
+            const QString waits = tilesWaiting(w.page());
+            const QStringList unpainted = w.page()
+                ? w.tilePaints->unpainted(w.page()->findChildren<VelmoraWidgetWidget *>())
+                : QStringList();
+            std::fprintf(stderr, "switch to %s: %s, %s; still waiting: %s; not painted since: %s\n",
+                qPrintable(name), qPrintable(controller->selectedDashboardName()),
+                controller->isLoading() ? "loading" : "loaded", qPrintable(waits),
+                qPrintable(unpainted.join(QStringLiteral(", "))));
             state.SkipWithError("the dashboard's tiles did not show their data in 20 s");
             return;
         }

@@ -339,6 +339,30 @@ TEST(BasicGraph, ANewSizeIsPaintedOnAWorkerAndShownWhenItLands)
         shown.graph.chartView()->size() * shown.graph.chartView()->devicePixelRatioF());
 }
 
+// The images a worker painted are let go of when new ones replace them and when the chart goes:
+// a copy kept here ends up the only one left (they are freed on a worker, which must not keep
+// them).
+TEST(BasicGraph, ReplacedAndLastPicturesAreLetGoOf)
+{
+    QImage replaced;
+    QImage last;
+    {
+        Shown shown(config(), test::graphOfType(GraphType::line));
+        replaced = shown.graph.chartView()->images().under;
+        ASSERT_FALSE(replaced.isNull());
+        EXPECT_FALSE(replaced.isDetached()); // the view holds it too
+        shown.graph.resize(560, 420);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return shown.graph.isPictureCurrent()
+                && shown.graph.chartView()->images().under.size() != replaced.size();
+        }));
+        EXPECT_TRUE(test::waitUntil([&] { return replaced.isDetached(); }));
+        last = shown.graph.chartView()->images().under;
+        EXPECT_FALSE(last.isDetached());
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return last.isDetached(); }));
+}
+
 TEST(BasicGraph, TagColoursAndMarkers)
 {
     GraphConfiguration c = config();

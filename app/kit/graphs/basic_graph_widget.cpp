@@ -103,11 +103,12 @@ BasicGraphWidget::BasicGraphWidget(GraphChartInput input, GraphFeatureConfig fea
 
 BasicGraphWidget::~BasicGraphWidget()
 {
-    // A year of rows takes milliseconds to free, which a dashboard switch pays for every chart.
+    // A year of rows takes milliseconds to free, which a dashboard switch pays for every chart,
+    // and rows a worker made are freed under that worker's heap lock, which it may hold.
     size_t rows = 0;
     for (const VelmoraVariableWithData &v : m_input.variables)
         rows += v.seriesData.size();
-    if (rows < kRowsFreedOnAWorker)
+    if (rows == 0)
         return;
     auto held = std::make_shared<GraphChartInput>(std::move(m_input));
     BackgroundWork::instance().start([held] { *held = {}; });

@@ -146,8 +146,6 @@ public:
     std::shared_ptr<ChartTrackball> trackball() const { return m_trackball; }
     void showTrackballAtPixel(const QPointF &pixel);
     void hideTrackball();
-    /// Charts holding at least this many rows free them on a worker when they go.
-    static constexpr size_t kRowsFreedOnAWorker = 200;
     /// The labels stay this long after the pointer leaves the chart.
     static constexpr int kTrackballLingerMs = 1000;
     /// Label texts now shown, one per series point: header, then "<name>: <value>" rows.

@@ -514,8 +514,11 @@ void GraphWithDataQueryController::releaseResults()
         std::move(m_variablesWithData), std::move(m_chartInput));
     m_variablesWithData.clear();
     m_chartInput = {};
-    // A year of rows, held twice (as fetched and as drawn), takes milliseconds to free.
-    if (rows >= kRowsFreedOnAWorker)
+    // The rows come from a worker's heap: freed here, each free past the thread's cache takes
+    // that heap's lock, which the worker holds while it allocates the next fetch's rows, and the
+    // interface thread waits for it (a year of rows, held as fetched and as drawn, also takes
+    // milliseconds to free).
+    if (rows > 0)
         m_work->start([held] {
             held->first.clear();
             held->second = {};

@@ -128,9 +128,8 @@ private:
     void setError(bool hasError, const QString &message);
     void setHasData(bool hasData);
     void finishFetch();
-    /// Lets go of the last fetch's rows; many are freed on a worker.
+    /// Lets go of the last fetch's rows, freed on a worker.
     void releaseResults();
-    static constexpr size_t kRowsFreedOnAWorker = 200;
 
     MetricQueryReaders m_readers;
     BackgroundWork *m_work;

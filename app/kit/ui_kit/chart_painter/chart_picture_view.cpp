@@ -6,7 +6,24 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <memory>
+#include <utility>
+
 namespace velmora::chart {
+namespace {
+
+// The images come from a worker's heap: freed here, each free takes that heap's lock, which the
+// worker holds while it renders the next picture or reads the next rows, and the interface
+// thread waits for it.
+void freeOnAWorker(BackgroundWork &work, ChartImages images)
+{
+    if (images.under.isNull() && images.over.isNull())
+        return;
+    auto held = std::make_shared<ChartImages>(std::move(images));
+    work.start([held] { *held = {}; });
+}
+
+} // namespace
 
 ChartPictureView::ChartPictureView(QWidget *parent) : QWidget(parent)
 {
@@ -15,7 +32,10 @@ ChartPictureView::ChartPictureView(QWidget *parent) : QWidget(parent)
     m_stream = new QObject(this);
 }
 
-ChartPictureView::~ChartPictureView() = default;
+ChartPictureView::~ChartPictureView()
+{
+    freeOnAWorker(m_work ? *m_work : BackgroundWork::instance(), std::move(m_images));
+}
 
 void ChartPictureView::setPicture(ChartPicture picture)
 {
@@ -39,11 +59,11 @@ void ChartPictureView::requestImages()
     BackgroundWork &work = m_work ? *m_work : BackgroundWork::instance();
     runInBackground(
         work, m_stream, [picture = withOwnFonts(m_picture)] { return renderChartPicture(picture); },
-        [self, version](ChartImages images) {
+        [self, version, owner = &work](ChartImages images) {
             if (!self)
                 return;
             self->m_pending.reset();
-            self->m_images = std::move(images);
+            freeOnAWorker(*owner, std::exchange(self->m_images, std::move(images)));
             self->m_shownVersion = version;
             self->update();
             if (!self->isPictureCurrent() && self->isVisible())
