@@ -2999,6 +2999,55 @@ protected:
         settle();
     }
 
+    // ---- a chart whose series have no names of their own ----
+
+    /// A dashboard's name of numbers and units, the same in both languages.
+    static inline const QString kUnnamedSeries = QStringLiteral("7 d");
+
+    /// A premade chart with a legend whose metrics are given no names, averaged: its legend
+    /// names each series by its metric.
+    void addAChartOfUnnamedSeries()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
+        ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
+        const auto premade = getPremadeDashboards(
+            rows.value().first().value(u"integration").toString(), QStringLiteral("polar"));
+        std::optional<VelmoraWidgetSpecV2> unnamed;
+        for (const auto &[name, tiles] : premade)
+            for (const VelmoraWidgetSpecV2 &tile : tiles) {
+                auto data = std::dynamic_pointer_cast<const AnalyticsQueryData>(tile.data());
+                auto chart
+                    = std::dynamic_pointer_cast<const ChartPresentation>(tile.presentation());
+                if (unnamed || !data || !chart || !chart->showLegend || data->metrics.empty())
+                    continue;
+                auto copy = std::make_shared<AnalyticsQueryData>(*data);
+                for (QueryMetric &m : copy->metrics) {
+                    m.name.clear();
+                    m.calculationType = CalculationType::average;
+                }
+                unnamed = tile.copyWith({.title = kUnnamedSeries, .data = WidgetDataPtr(copy)});
+            }
+        ASSERT_TRUE(unnamed) << "no premade chart has a legend";
+        storedNames().insert(kUnnamedSeries);
+        bool done = false;
+        home->addDashboards({{kUnnamedSeries, {*unnamed}}}, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    QList<Shown> showTheUnnamedSeries(QStringList &missing)
+    {
+        EXPECT_NE(showPage(page::home), nullptr);
+        showDashboard(kUnnamedSeries);
+        QList<Shown> shown = look(QStringLiteral("chart of unnamed series"));
+        if (std::none_of(shown.begin(), shown.end(),
+                [](const Shown &s) { return s.where.endsWith(u"(painted legend name)"); }))
+            missing << QStringLiteral("the chart shows no legend");
+        return shown;
+    }
+
     // ---- a day's activity classes, a minute tapped ----
 
     static inline const QDate kClassDay {2024, 6, 15};
@@ -3154,6 +3203,7 @@ TEST_F(FinnishInPassing, what_shows_while_typing_hovering_tapping_or_running_a_t
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
     planAWorkoutOfThreeSteps();
+    addAChartOfUnnamedSeries();
     if (auto toaster = service<VelmoraToaster>())
         toaster->dismiss();
     service<ThemeController>()->setDarkMode(darkGrabs());
@@ -3166,6 +3216,8 @@ TEST_F(FinnishInPassing, what_shows_while_typing_hovering_tapping_or_running_a_t
         {QStringLiteral("script session picker"),
             [this](QStringList &m) { return searchTheScriptsSessions(m); },
             [this] { leaveTheScriptsSessions(); }},
+        {QStringLiteral("chart of unnamed series"),
+            [this](QStringList &m) { return showTheUnnamedSeries(m); }},
         {QStringLiteral("composer mention domains"),
             [this](QStringList &m) { return listTheMentionDomains(m); },
             [this] { leaveTheComposer(); }},
