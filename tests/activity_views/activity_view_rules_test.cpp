@@ -197,6 +197,11 @@ TEST(ActivityDetailsTexts, distances_sources_and_loader_lines)
     EXPECT_EQ(kilometresText(8456), QStringLiteral("8.46"));
     EXPECT_EQ(kilometresText(10000), QStringLiteral("10.00"));
     EXPECT_EQ(kilometresText(0), QStringLiteral("0.00"));
+    // A Finnish window writes the decimal comma.
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    EXPECT_EQ(kilometresText(8456), QStringLiteral("8,46"));
+    EXPECT_EQ(kilometresText(10000), QStringLiteral("10,00"));
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
     for (const auto &[key, label] : std::vector<std::pair<QString, QString>> {{"oura", "Oura"},
              {"apple_health", "Apple_health"}, {"GARMIN", "Garmin"}, {"", ""}, {"  ", "  "}})
         EXPECT_EQ(activitySourceLabel(key), label) << key.toStdString();

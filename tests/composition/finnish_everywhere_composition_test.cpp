@@ -904,6 +904,10 @@ bool heldFinnish(const CatalogueTexts &catalogue, const QString &text)
     return false;
 }
 
+/// Stored keys (a metric's "training.acwr", an integration's "garmin") in what a person reads at
+/// the stop, but where a page is given that form (kKeysShownAsTheyAre).
+QStringList keysShownRaw(const QString &stop, const QList<Shown> &shown);
+
 /// One place of the program a user reaches, and how to get there: a main page, or a window
 /// opened over the sessions page.
 struct Stop
@@ -2223,6 +2227,7 @@ protected:
                        })))
                 faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
         }
+        faults += keysShownRaw(stop.name, shown);
         for (const QString &cut : m_cutOff)
             faults << QStringLiteral("cut off: ") + cut;
         faults.removeDuplicates();
@@ -3393,6 +3398,701 @@ TEST_F(FinnishEverywhereLate, the_places_reached_late_speak_finnish_after_a_swit
     settle();
     for (const Place &place : chosen)
         expectFinnishHere(place.name, reach(place), english.value(place.name), "after a restart");
+}
+
+} // namespace
+} // namespace velmora::test
+
+// ---- Texts a person reads only while typing, hovering, tapping or waiting on a tool; counts read
+// with their number; stored keys where a person reads ----
+
+#include "activity_views/activity_days.h"
+#include "features/planning/planning_state.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_math.h"
+#include "views/activity/activity/activity_class_graph.h"
+#include "views/agent_composer/agent_chat_input_widget.h"
+#include "views/agent_composer/info_tooltips.h"
+#include "views/session_cards/search/session_search_result_list.h"
+
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QListWidget>
+
+#include <chrono>
+#include <semaphore>
+
+namespace velmora::test {
+namespace {
+
+/// Where a page shows a stored key as it is because that is the form it is given, by place: the
+/// stop and the widget there, as Shown::where names it (its class, its object name and what of it
+/// is read).
+struct KeyShownAsItIs
+{
+    /// Null where the widget shows it at every stop.
+    const char *stop;
+    const char *where;
+};
+const KeyShownAsItIs kKeysShownAsTheyAre[] = {
+    // A metric picker's trigger shows the chosen metric's variable, and so does its tooltip.
+    {nullptr, "QLabel metric_picker_trigger_text (label)"},
+    {nullptr, "QFrame metric_picker_trigger (tooltip)"},
+    // The approval card shows a query's metrics as they will run, as metric chips.
+    {"tool approval", "velmora::VelmoraMetricChip VelmoraMetricChip (label)"},
+    // A tag's tile names the integration the tag came from as it is stored ("Source").
+    {"refused tag delete", "QLabel labeled_data_value (label)"},
+    {"refused tag delete", "QLabel labeled_data_value (tooltip)"},
+    // Hints that show how a key is written: the expression field's and the scripts page's.
+    {nullptr, "QLabel custom_metric_expression_help (label)"},
+    {nullptr, "QLabel script_variables_hint (label)"},
+};
+
+QStringList keysShownRaw(const QString &stop, const QList<Shown> &shown)
+{
+    // A metric as queries name it, and an integration's key, standing alone in a text.
+    static const QRegularExpression metricKey(QStringLiteral(
+        R"((?<![\w.])(training|sleep|activity|stress|sensing|custom)\.[a-z0-9_]+(\.[a-z0-9_]+)*)"));
+    static const QRegularExpression integrationKey(QStringLiteral(
+        R"((?<![\w.@/-])(garmin|polar|oura|intervals|velmora|apple_health)(?![\w.@/-]))"));
+    QStringList faults;
+    for (const Shown &s : shown) {
+        const auto metric = metricKey.match(s.text);
+        const auto integration = integrationKey.match(s.text);
+        if (!metric.hasMatch() && !integration.hasMatch())
+            continue;
+        const bool given = std::any_of(std::begin(kKeysShownAsTheyAre),
+            std::end(kKeysShownAsTheyAre), [&](const KeyShownAsItIs &k) {
+                return (!k.stop || stop == QString::fromUtf8(k.stop))
+                    && s.where == QString::fromUtf8(k.where);
+            });
+        if (!given)
+            faults << QStringLiteral("raw key %1: \"%2\" in %3")
+                          .arg(metric.hasMatch() ? metric.captured(0) : integration.captured(0),
+                              s.text, s.where);
+    }
+    return faults;
+}
+
+/// A count ("3 vaihetta", "1 integraatio") reads as the catalogue's count form for its number
+/// in the language shown.
+bool readsAsACount(const QString &text)
+{
+    static const QRegularExpression count(QStringLiteral(R"(^(\d+)\s+\S.*$)"));
+    const auto m = count.match(text);
+    if (!m.hasMatch())
+        return false;
+    const qint64 n = m.captured(1).toLongLong();
+    const bool fi = AppLocalizations::current().localeName() == QStringLiteral("fi");
+    for (const LocalizedPlural *p : allLocalizedPlurals()) {
+        QString form = QString::fromUtf16(
+            fi ? (n == 1 ? p->fiOne : p->fiOther) : (n == 1 ? p->enOne : p->enOther));
+        form = form.contains(QStringLiteral("{n}"))
+            ? form.replace(QStringLiteral("{n}"), QString::number(n))
+            : QString::number(n) + QLatin1Char(' ') + form;
+        if (form == text)
+            return true;
+    }
+    return false;
+}
+
+/// The stops of this part, each a place a person reaches by typing, hovering, tapping or waiting
+/// on the assistant's tool, read in English and then in Finnish.
+class FinnishInPassing : public FinnishEverywhere
+{
+protected:
+    struct Place
+    {
+        QString name;
+        /// Brings the place up and returns what it shows; what it must show besides goes into
+        /// `missing` (a search that found nothing, a count that does not read as one).
+        std::function<QList<Shown>(QStringList &missing)> reach;
+        /// Puts the window back as it was.
+        std::function<void()> leave = [] {};
+    };
+
+    static bool finnish()
+    {
+        return AppLocalizations::current().localeName() == QStringLiteral("fi");
+    }
+
+    /// The rows a list paints: its titles and their lines under them.
+    static void collectRows(QList<Shown> &out, QAbstractItemView *list, QList<int> roles)
+    {
+        if (!list || !list->isVisible() || !list->model())
+            return;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            for (int role : roles)
+                addText(out, list->model()->index(r, 0).data(role).toString(), list,
+                    role == Qt::DisplayRole ? "list row" : "list row line");
+    }
+
+    /// What a chart view's scene draws as text (a tapped graph's tooltip among it).
+    static void collectSceneTexts(QList<Shown> &out, QGraphicsView *view)
+    {
+        if (!view || !view->isVisible() || !view->scene())
+            return;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            if (!item->isVisible())
+                continue;
+            if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
+                addText(out, text->toHtml(), view, "painted scene text");
+            else if (auto *simple = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+                addText(out, simple->text(), view, "painted scene text");
+        }
+    }
+
+    /// The assistant's messages as their bodies draw them.
+    static void collectMessages(QList<Shown> &out)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (auto *body : top->findChildren<VelmoraMarkdownBody *>())
+                    if (body->isVisible()) {
+                        QString text;
+                        for (const VelmoraMarkdownSegment &segment : body->segments())
+                            text += segment.text;
+                        addText(out, text, body, "message text");
+                    }
+    }
+
+    /// What every window shown shows now, the assistant's messages among it.
+    static QList<Shown> shownTexts()
+    {
+        QList<Shown> shown;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                collectTexts(shown, top);
+        collectMessages(shown);
+        return shown;
+    }
+
+    /// Every window shown, grabbed under the place's name, and what it shows.
+    QList<Shown> look(const QString &name)
+    {
+        waitUntilQuiet();
+        QList<Shown> shown = shownNow(name);
+        collectMessages(shown);
+        // A streaming answer's blinking cursor is a drawn sign, no text.
+        shown.removeIf(
+            [](const Shown &s) { return s.where.startsWith(u"QLabel streamingCursor "); });
+        return shown;
+    }
+
+    // ---- the palette and the scripts' session picker, searched for a sport by its name ----
+
+    QList<Shown> searchThePalette(QStringList &missing)
+    {
+        const QString typed = finnish() ? QStringLiteral("juoksu") : QStringLiteral("running");
+        QTest::mouseClick(navigation()->topBar()->searchBox(), Qt::LeftButton);
+        if (!waitUntil([] { return openCommandDialog() && openCommandDialog()->isVisible(); })) {
+            missing << QStringLiteral("no palette");
+            return {};
+        }
+        CommandDialog *palette = openCommandDialog();
+        // Typed as a person types it; the stores' hits of the whole word are the last to come.
+        QTest::keyClicks(palette->searchField(), typed.chopped(1));
+        waitUntilQuiet();
+        QSignalSpy searched(palette, &CommandDialog::searchShown);
+        QTest::keyClicks(palette->searchField(), typed.right(1));
+        const auto sessionsFound = [&] {
+            return std::any_of(palette->displayed().begin(), palette->displayed().end(),
+                [&](const Command &entry) {
+                    return entry.icon == glyph::footprints
+                        && entry.name.compare(typed, Qt::CaseInsensitive) == 0;
+                });
+        };
+        if (!waitUntil([&] { return searched.count() > 0 && sessionsFound(); }, 20000))
+            missing
+                << QStringLiteral("typed \"%1\", the palette found no running session").arg(typed);
+        return look(QStringLiteral("palette typed ") + typed);
+    }
+
+    void closeThePalette()
+    {
+        if (CommandDialog *palette = openCommandDialog()) {
+            QTest::keyClick(palette->searchField(), Qt::Key_Escape);
+            waitUntil([] { return !isCommandPaletteOpen(); }, 5000);
+        }
+    }
+
+    QList<Shown> searchTheScriptsSessions(QStringList &missing)
+    {
+        EXPECT_NE(showPage(page::customScripts), nullptr);
+        auto *page = window()->findChild<SettingsCustomScriptsPage *>();
+        if (!page) {
+            missing << QStringLiteral("no scripts page");
+            return {};
+        }
+        TrainingSessionSimpleSearchWidget *search = page->editor()->sessionSearch();
+        search->clearSelection();
+        settle();
+        // A word of the stored type, read the same in both languages.
+        search->performSearch(QStringLiteral("run"));
+        if (!waitUntil(
+                [&] {
+                    return !search->isSearching() && !search->results().empty()
+                        && search->resultsList()->isVisible();
+                },
+                20000)) {
+            missing << QStringLiteral("the session picker shows no session for \"run\"");
+            return {};
+        }
+        QList<Shown> shown = look(QStringLiteral("script session picker"));
+        collectRows(
+            shown, search->resultsList(), {Qt::DisplayRole, SessionSearchResultModel::DetailRole});
+        return shown;
+    }
+
+    /// A session chosen from the list, as the page had one before.
+    void leaveTheScriptsSessions()
+    {
+        if (auto *page = window()->findChild<SettingsCustomScriptsPage *>()) {
+            TrainingSessionSimpleSearchWidget *search = page->editor()->sessionSearch();
+            if (!search->results().empty())
+                search->selectResult(0);
+            settle();
+        }
+    }
+
+    // ---- the assistant's composer: its mention list and its counts ----
+
+    AgentChatInputWidget *composer()
+    {
+        EXPECT_NE(showPage(page::assistant), nullptr);
+        auto *chat = window()->findChild<AgentChatApp *>();
+        return chat && chat->page() ? chat->page()->composer() : nullptr;
+    }
+
+    QList<Shown> listTheMentionDomains(QStringList &missing)
+    {
+        AgentChatInputWidget *input = composer();
+        if (!input) {
+            missing << QStringLiteral("no composer");
+            return {};
+        }
+        input->field()->clear();
+        input->field()->setFocus();
+        QTest::keyClicks(input->field(), QStringLiteral("@"));
+        QListWidget *list = input->mentionOptionList();
+        if (!waitUntil([&] {
+                return !input->mentionOptionsLoading() && list->isVisible() && list->count() > 0;
+            })) {
+            missing << QStringLiteral("typed \"@\", no mention list shows");
+            return {};
+        }
+        QList<Shown> shown = look(QStringLiteral("composer mention domains"));
+        QList<Shown> rows;
+        collectRows(rows, list, {Qt::DisplayRole, Qt::UserRole});
+        bool widgets = false;
+        for (const Shown &row : rows) {
+            // A domain's title is what the user types ("@widget/"), the same in every language.
+            static const QRegularExpression typed(QStringLiteral(R"(^@[a-z_]+/$)"));
+            widgets = widgets || row.text == QStringLiteral("@widget/");
+            if (!typed.match(row.text).hasMatch())
+                shown << row;
+        }
+        if (!widgets)
+            missing << QStringLiteral("the mention list offers no widget domain");
+        return shown;
+    }
+
+    void leaveTheComposer()
+    {
+        if (AgentChatInputWidget *input = composer()) {
+            input->field()->clear();
+            settle();
+        }
+    }
+
+    QList<Shown> readTheComposersCounts(QStringList &missing)
+    {
+        AgentChatInputWidget *input = composer();
+        if (!input) {
+            missing << QStringLiteral("no composer");
+            return {};
+        }
+        const auto badges = [&] {
+            QList<InfoBarTooltipWidget *> shown;
+            for (auto *badge : input->findChildren<InfoBarTooltipWidget *>())
+                if (badge->isVisible())
+                    shown << badge;
+            return shown;
+        };
+        // Filled in from a worker once the stores answered.
+        if (!waitUntil([&] { return badges().size() >= 2; }, 20000)) {
+            missing << QStringLiteral("the composer shows no counts of integrations and sports");
+            return {};
+        }
+        // The integrations' chips draw the services' names in capitals.
+        for (const QString &name : kNotFromTheCatalogue)
+            storedNames().insert(name.toUpper());
+        QList<Shown> shown;
+        for (InfoBarTooltipWidget *badge : badges()) {
+            addText(shown, badge->badgeText(), badge, "painted count");
+            if (!readsAsACount(badge->badgeText()))
+                missing << QStringLiteral("the count \"%1\" does not read as one for its number")
+                               .arg(badge->badgeText());
+            // Its panel, as the pointer resting on it opens it.
+            badge->showPanel();
+            waitUntil([&] { return badge->panel() && badge->panel()->isVisible(); });
+            shown += look(QStringLiteral("composer counts"));
+            badge->removePanel();
+            settle();
+        }
+        return shown;
+    }
+
+    // ---- a planned workout's hover card ----
+
+    static inline const QString kStepsPlanned = QStringLiteral("planned-steps");
+
+    /// A workout of three steps planned for today.
+    void planAWorkoutOfThreeSteps()
+    {
+        auto state = service<PlanningState>();
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+        TrainingSessionTemplate workout;
+        // Numbers and units read the same in both languages.
+        workout.title = QStringLiteral("3 km");
+        workout.workoutType = WorkoutType::run;
+        workout.structure.resize(3);
+        const size_t before = state->templates().size();
+        std::optional<bool> saved;
+        state->saveTemplate(workout, [&](bool ok) { saved = ok; });
+        ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return state->templates().size() > before; }));
+        TrainingSessionTemplate stored;
+        for (const TrainingSessionTemplate &t : state->templates())
+            if (t.title == workout.title)
+                stored = t;
+        ASSERT_FALSE(stored.id.isEmpty());
+        PlannedTrainingSession planned;
+        planned.id = kStepsPlanned;
+        planned.templateId = stored.id;
+        planned.scheduledDate = DateTime::fromLocalDate(QDate::currentDate(), QTime(18, 0));
+        planned.createdDate = DateTime::nowLocal();
+        auto store = service<AbstractPlannedTrainingSessionRepository>();
+        ASSERT_NE(store, nullptr);
+        const size_t plannedBefore = state->plannedSessions().size();
+        ASSERT_TRUE(store->savePlannedSession(planned).isSuccess());
+        ASSERT_TRUE(waitUntil([&] { return state->plannedSessions().size() > plannedBefore; }));
+    }
+
+    QList<Shown> hoverThePlannedWorkout(QStringList &missing)
+    {
+        EXPECT_NE(showPage(page::planning), nullptr);
+        // The week shows each planned workout as a block of its own.
+        pressControl("calendar_week_button");
+        HoverableSessionWidget *block = nullptr;
+        if (!waitUntil(
+                [&] {
+                    for (auto *b : window()->findChildren<HoverableSessionWidget *>())
+                        if (b->isVisible() && b->session().id == kStepsPlanned)
+                            block = b;
+                    return block != nullptr;
+                },
+                20000)) {
+            missing << QStringLiteral("the calendar shows no planned workout");
+            return {};
+        }
+        const QPointF at = QRectF(block->rect()).center();
+        QEnterEvent enter(at, block->mapTo(window(), at), block->mapToGlobal(at));
+        QCoreApplication::sendEvent(block, &enter);
+        if (!waitUntil([&] { return block->hoverCard() && block->hoverCard()->isVisible(); })) {
+            missing << QStringLiteral("no hover card over the planned workout");
+            return {};
+        }
+        QList<Shown> shown = look(QStringLiteral("planned workout hover card"));
+        // A figure and its word side by side read as one ("3 vaihetta").
+        bool counted = false;
+        for (const QString &chip : block->hoverCard()->metricTexts()) {
+            addText(shown, chip, block->hoverCard(), "figure with its word");
+            if (chip.startsWith(QStringLiteral("3 "))) {
+                counted = true;
+                if (!readsAsACount(chip))
+                    missing << QStringLiteral(
+                        "the step count \"%1\" does not read as one for its number")
+                                   .arg(chip);
+            }
+        }
+        if (!counted)
+            missing << QStringLiteral("the hover card shows no step count");
+        return shown;
+    }
+
+    void leaveThePlannedWorkout()
+    {
+        for (auto *b : window()->findChildren<HoverableSessionWidget *>())
+            if (b->session().id == kStepsPlanned) {
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(b, &leave);
+                if (auto *card = b->hoverCard())
+                    card->close();
+            }
+        pressControl("calendar_month_button");
+        settle();
+    }
+
+    // ---- a chart whose series have no names of their own ----
+
+    /// A dashboard's name of numbers and units, the same in both languages.
+    static inline const QString kUnnamedSeries = QStringLiteral("7 d");
+
+    /// A premade chart with a legend whose metrics are given no names, averaged: its legend
+    /// names each series by its metric.
+    void addAChartOfUnnamedSeries()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
+        ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
+        const auto premade = getPremadeDashboards(
+            rows.value().first().value(u"integration").toString(), QStringLiteral("polar"));
+        std::optional<VelmoraWidgetSpecV2> unnamed;
+        for (const auto &[name, tiles] : premade)
+            for (const VelmoraWidgetSpecV2 &tile : tiles) {
+                auto data = std::dynamic_pointer_cast<const AnalyticsQueryData>(tile.data());
+                auto chart
+                    = std::dynamic_pointer_cast<const ChartPresentation>(tile.presentation());
+                if (unnamed || !data || !chart || !chart->showLegend || data->metrics.empty())
+                    continue;
+                auto copy = std::make_shared<AnalyticsQueryData>(*data);
+                for (QueryMetric &m : copy->metrics) {
+                    m.name.clear();
+                    m.calculationType = CalculationType::average;
+                }
+                unnamed = tile.copyWith({.title = kUnnamedSeries, .data = WidgetDataPtr(copy)});
+            }
+        ASSERT_TRUE(unnamed) << "no premade chart has a legend";
+        storedNames().insert(kUnnamedSeries);
+        bool done = false;
+        home->addDashboards({{kUnnamedSeries, {*unnamed}}}, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    QList<Shown> showTheUnnamedSeries(QStringList &missing)
+    {
+        EXPECT_NE(showPage(page::home), nullptr);
+        showDashboard(kUnnamedSeries);
+        QList<Shown> shown = look(QStringLiteral("chart of unnamed series"));
+        if (std::none_of(shown.begin(), shown.end(),
+                [](const Shown &s) { return s.where.endsWith(u"(painted legend name)"); }))
+            missing << QStringLiteral("the chart shows no legend");
+        return shown;
+    }
+
+    // ---- a day's activity classes, a minute tapped ----
+
+    static inline const QDate kClassDay {2024, 6, 15};
+    bool m_classDayStored = false;
+
+    QList<Shown> tapTheActivityClasses(QStringList &missing)
+    {
+        EXPECT_NE(showPage(page::home), nullptr);
+        // Stored here, so that the composer counted one integration before.
+        if (!m_classDayStored) {
+            storeOuraDay(*service<VelmoraDatabase>(), registry(), kClassDay);
+            m_classDayStored = true;
+        }
+        auto windows = service<VelmoraWindowManagerController>();
+        EXPECT_NE(windows, nullptr);
+        if (!windows)
+            return {};
+        windows->openInDetailView(new ActivityDetailsWithQuery(registry(),
+                                      DateTime::fromLocalDate(kClassDay, QTime(12, 0)),
+                                      std::optional<QString>(QStringLiteral("oura"))),
+            tx(l10n::dateMenuActivityTitle)
+                .replace(
+                    QStringLiteral("{date}"), QLocale().toString(kClassDay, QLocale::ShortFormat)));
+        ActivityClassGraph *graph = nullptr;
+        if (!waitUntil(
+                [&] {
+                    for (auto *g : window()->findChildren<ActivityClassGraph *>())
+                        if (g->isVisible() && !g->points().empty() && g->chartView()
+                            && g->pixelOf(g->points().front().time, 0))
+                            graph = g;
+                    return graph != nullptr;
+                },
+                20000)) {
+            missing << QStringLiteral("the day shows no activity classes");
+            return {};
+        }
+        // An evening minute tapped, as a finger taps it.
+        const ActivityClassPoint &minute = graph->points()[graph->points().size() * 3 / 4];
+        const std::optional<QPointF> pixel
+            = graph->pixelOf(minute.time, double(minute.activityClass));
+        if (!pixel) {
+            missing << QStringLiteral("the tapped minute has no place on the graph");
+            return {};
+        }
+        QWidget *viewport = graph->chartView()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, pixel->toPoint());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pixel->toPoint());
+        if (!waitUntil([&] { return graph->isTrackballVisible(); })) {
+            missing << QStringLiteral("a tap shows no class");
+            return {};
+        }
+        QList<Shown> shown = look(QStringLiteral("activity classes tapped"));
+        collectSceneTexts(shown, graph->chartView());
+        return shown;
+    }
+
+    void leaveTheActivityClasses() { closeWindows(); }
+
+    // ---- the assistant running tools: one that runs without asking, one approved ----
+
+    static inline const QString kRunsResult
+        = QStringLiteral("/api/agentic/tool-result/fi-session-2");
+    /// The stand-in holds its stream at each step until the check has read the page.
+    static inline std::counting_semaphore<8> s_read {0};
+
+    static void standInToolsRunning()
+    {
+        FakeBackend &server = backend();
+        server.on("POST", QStringLiteral("/api/v2/chat/session/start"),
+            FakeResponse::json(200, R"({"session_id":"fi-session-2","message":"started"})"));
+        server.on("POST", QStringLiteral("/api/agentic/chat/session/hydrate"),
+            FakeResponse::json(200, R"({"session_id":"fi-session-2","message":"ok"})"));
+        server.on("POST", kRunsResult, FakeResponse::json(200, "{}"));
+        server.on("POST", QStringLiteral("/api/agentic/chat/stream"),
+            FakeResponse::scriptedEventStream([&server](const ChunkWriter &write) {
+                using namespace std::chrono_literals;
+                // A reply without the newer protocol's start: the message's text is the line
+                // of the tool running until the next text replaces it.
+                write("data: {\"type\":\"tool_instruction\",\"tool\":\"get_users_tags\","
+                      "\"tool_call_id\":\"fi2\",\"arguments\":{}}\n\n");
+                if (!server.waitForRequests(kRunsResult, 1, 60s) || !s_read.try_acquire_for(60s))
+                    return false;
+                write("data: {\"type\":\"tool_instruction\",\"tool\":\"velmora_query\","
+                      "\"tool_call_id\":\"fi3\",\"arguments\":{\"metrics\":[\"training."
+                      "distance\"],\"dateRange\":{\"type\":\"pastRolling7days\"},"
+                      "\"rollupType\":\"sum\",\"limit\":10}}\n\n");
+                if (!server.waitForRequests(kRunsResult, 2, 60s) || !s_read.try_acquire_for(60s))
+                    return false;
+                return write("data: {\"type\":\"done\"}\n\n");
+            }));
+    }
+
+    /// Waits until the assistant's page shows a line of a running tool naming the tool.
+    QList<Shown> theRunningLine(const QString &tool, const QString &name, QStringList &missing)
+    {
+        const auto line = [&]() -> bool {
+            const QList<Shown> shown = shownTexts();
+            return std::any_of(shown.begin(), shown.end(), [&](const Shown &s) {
+                return s.text.startsWith(QString::fromUtf16(u"\U0001F6E0"))
+                    && s.text.contains(tool);
+            });
+        };
+        if (!waitUntil(line, 30000)) {
+            if (qEnvironmentVariableIsSet("VELMORA_FINNISH_DUMP"))
+                for (const Shown &s : shownTexts())
+                    std::cout << "  shown: " << s.where.toStdString() << " = "
+                              << s.text.toStdString() << std::endl;
+            if (auto *chat = window()->findChild<AgentChatApp *>();
+                chat && chat->notifier()->state().currentConversation)
+                for (const AgentMessage &m :
+                    chat->notifier()->state().currentConversation->messages)
+                    std::cout << "  message " << int(m.status) << ": " << m.content.toStdString()
+                              << std::endl;
+            missing << QStringLiteral("no line says %1 is running").arg(tool);
+            return {};
+        }
+        return look(name);
+    }
+
+    QList<Shown> runTools(QStringList &missing)
+    {
+        EXPECT_NE(showPage(page::assistant), nullptr);
+        auto *chat = window()->findChild<AgentChatApp *>();
+        if (!chat || !chat->page()) {
+            missing << QStringLiteral("no assistant");
+            return {};
+        }
+        backend().clearRequests();
+        chat->page()->sendMessage(QStringLiteral("42"));
+        QList<Shown> shown = theRunningLine(
+            QStringLiteral("get_users_tags"), QStringLiteral("assistant running a tool"), missing);
+        s_read.release();
+        if (!waitUntil([&] { return shownApprovalCard() != nullptr; }, 30000)) {
+            missing << QStringLiteral("no approval card");
+            return shown;
+        }
+        shownApprovalCard()->approve(QStringLiteral("fi3"));
+        shown += theRunningLine(QStringLiteral("velmora_query"),
+            QStringLiteral("assistant running an approved tool"), missing);
+        s_read.release();
+        if (!waitUntil([&] { return !chat->notifier()->state().isLoading; }, 30000))
+            missing << QStringLiteral("the turn did not end");
+        return shown;
+    }
+};
+
+// Each place read in English, then in Finnish once it is chosen: no English, nothing the
+// catalogue does not hold, no stored key, counts that read with their number, and the sessions a
+// sport's name in the language shown finds.
+TEST_F(FinnishInPassing, what_shows_while_typing_hovering_tapping_or_running_a_tool_speaks_finnish)
+{
+    standInToolsRunning();
+    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    planAWorkoutOfThreeSteps();
+    addAChartOfUnnamedSeries();
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+    service<ThemeController>()->setDarkMode(darkGrabs());
+    window()->resize(kWidth, kHeight);
+    settle();
+
+    const Place places[] = {
+        {QStringLiteral("palette typed a sport"),
+            [this](QStringList &m) { return searchThePalette(m); }, [this] { closeThePalette(); }},
+        {QStringLiteral("script session picker"),
+            [this](QStringList &m) { return searchTheScriptsSessions(m); },
+            [this] { leaveTheScriptsSessions(); }},
+        {QStringLiteral("chart of unnamed series"),
+            [this](QStringList &m) { return showTheUnnamedSeries(m); }},
+        {QStringLiteral("composer mention domains"),
+            [this](QStringList &m) { return listTheMentionDomains(m); },
+            [this] { leaveTheComposer(); }},
+        {QStringLiteral("composer counts"),
+            [this](QStringList &m) { return readTheComposersCounts(m); }},
+        {QStringLiteral("planned workout hover card"),
+            [this](QStringList &m) { return hoverThePlannedWorkout(m); },
+            [this] { leaveThePlannedWorkout(); }},
+        // Left for a new conversation: the turn's message keeps the line it ended with.
+        {QStringLiteral("assistant running tools"), [this](QStringList &m) { return runTools(m); },
+            [this] { pressControl("NewConversation"); }},
+        {QStringLiteral("activity classes tapped"),
+            [this](QStringList &m) { return tapTheActivityClasses(m); },
+            [this] { leaveTheActivityClasses(); }},
+    };
+    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto visitPlace = [&](const Place &place, const char *when) {
+        QStringList missing;
+        QList<Shown> shown = place.reach(missing);
+        place.leave();
+        EXPECT_TRUE(missing.isEmpty()) << place.name.toStdString() << " " << when << ":\n  "
+                                       << missing.join(QStringLiteral("\n  ")).toStdString();
+        return shown;
+    };
+    QHash<QString, QSet<QString>> english;
+    for (const Place &place : places)
+        if (only.isEmpty() || only.contains(place.name))
+            for (const Shown &s : visitPlace(place, "in English"))
+                english[place.name].insert(s.text);
+
+    chooseLanguage("fi");
+    for (const Place &place : places)
+        if (only.isEmpty() || only.contains(place.name))
+            expectFinnish(Stop {place.name, page::home}, visitPlace(place, "after the switch"),
+                english.value(place.name), "after the switch");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "models/graph_data/graph_chart_rules.h"
 #include "models/widget_models/query_row_helpers.h"
 #include "models/widget_models/value_formatting.h"
@@ -554,7 +555,7 @@ void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
     layout->addWidget(m_empty);
 }
 
-void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
+std::vector<RichLegendWidget::Item> BasicGraphWidget::legendItems() const
 {
     std::vector<RichLegendWidget::Item> items;
     for (const GraphPlotSeries &s : m_plot) {
@@ -578,7 +579,17 @@ void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
               : tx(l10n::cmpValueNotAvailable),
             QString()});
     }
-    m_legend = new RichLegendWidget(m_configuration.legendStyle, std::move(items), m_dark);
+    return items;
+}
+
+void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
+{
+    m_legend = new RichLegendWidget(m_configuration.legendStyle, legendItems(), m_dark);
+    // Its names follow a switch of language at once, as the tile's title does.
+    onUiLanguageChange(m_legend, [this] {
+        if (m_legend)
+            m_legend->setItems(legendItems());
+    });
     m_legend->setContentsMargins(10, 0, 10, 0);
     QSizePolicy policy = m_legend->sizePolicy();
     policy.setHeightForWidth(true);

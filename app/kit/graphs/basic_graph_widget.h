@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/charts/chart_hover_bus.h"
 #include "kit/graphs/basic_graph_geometry.h"
+#include "kit/graphs/rich_legend_widget.h"
 #include "kit/graphs/trackball_label_item.h"
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "models/graph_data/correlation/correlation_display_data.h"
@@ -22,7 +23,6 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class RichLegendWidget;
 class ToastTimer;
 
 /// One axis of the graph as drawn: its name ("primaryXAxis", "secondaryXAxis",
@@ -168,6 +168,8 @@ private:
     void addAverageSeries(size_t index);
     void buildEmptyState(QVBoxLayout *layout);
     void buildLegend(QVBoxLayout *layout);
+    /// The legend's items as the language shown names them.
+    std::vector<RichLegendWidget::Item> legendItems() const;
     /// Plot area, mappings and the picture at the view's size.
     void layOutPicture();
     chart::ChartPicture makePicture() const;

@@ -80,6 +80,14 @@ void RichLegendWidget::setCorrelationDisplay(CorrelationDisplayWidget *display)
     resizeEvent(nullptr);
 }
 
+void RichLegendWidget::setItems(std::vector<Item> items)
+{
+    m_items = std::move(items);
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
 void RichLegendWidget::resizeEvent(QResizeEvent *)
 {
     if (!m_correlation)

@@ -28,6 +28,8 @@ public:
         GraphLegendStyle style, std::vector<Item> items, bool dark, QWidget *parent = nullptr);
 
     const std::vector<Item> &items() const { return m_items; }
+    /// The items again (their names read in another language), laid out and drawn anew.
+    void setItems(std::vector<Item> items);
     GraphLegendStyle style() const { return m_style; }
     /// Item rectangles at the current width, in order.
     std::vector<QRectF> itemRects() const;

@@ -1,6 +1,7 @@
 #include "views/agent_composer/info_tooltips.h"
 
 #include "core/foundation/l10n/texts/widget_editor_texts.h"
+#include "core/foundation/types/readable_names.h"
 
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -256,7 +257,8 @@ void InfoBarTooltipWidget::showPanel()
         if (m_kind == InfoTooltipKind::integrations) {
             flow->addWidget(new IntegrationChip(item, std::nullopt, body));
         } else {
-            auto *chip = new QLabel(item, body);
+            // The stored type ("running") as a person reads it in the language shown.
+            auto *chip = new QLabel(sportDisplayName(item), body);
             chip->setObjectName(QStringLiteral("sportTypeChip"));
             QFont f = chip->font();
             f.setPixelSize(compact ? 12 : 11);

@@ -118,6 +118,7 @@ CustomMetricTextInput::CustomMetricTextInput(const QString &initialText,
         [this](QListWidgetItem *item) { chooseSuggestion(item->text()); });
 
     auto *help = new QLabel(tx(l10n::cmeExpressionHelp), this);
+    help->setObjectName(QStringLiteral("custom_metric_expression_help"));
     help->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);

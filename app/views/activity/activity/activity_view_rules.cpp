@@ -1,5 +1,6 @@
 #include "views/activity/activity/activity_view_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/activity_texts.h"
 
 #include <cmath>
@@ -26,7 +27,8 @@ QString activitySourceLabel(const QString &integration)
 
 QString kilometresText(int64_t metres)
 {
-    return QString::number(double(metres) / 1000.0, 'f', 2);
+    // With the decimal comma of a Finnish window ("8,46").
+    return decimalText(double(metres) / 1000.0, 2);
 }
 
 QString activityMinutesText(int64_t seconds)

@@ -19,7 +19,7 @@ QString activityPageTitle(const QString &dateText);
 /// The source key with its first letter upper-cased and the rest lower-cased; a blank key as it is.
 QString activitySourceLabel(const QString &integration);
 
-/// Metres as kilometres with two decimals ("8.46").
+/// Metres as kilometres with two decimals ("8.46"; "8,46" in a Finnish window).
 QString kilometresText(int64_t metres);
 
 /// Seconds as whole minutes, halves away from zero, then " min".
