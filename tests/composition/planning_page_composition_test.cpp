@@ -19,6 +19,7 @@
 #include "support/fake_backend.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning/planning_dialogs.h"
 #include "views/planning/planning_hover_state.h"
@@ -340,6 +341,103 @@ TEST_F(PlanningPageComposition, a_cards_tag_field_opens_when_first_used_and_adds
     ASSERT_EQ(state->templates().size(), 1u);
     EXPECT_EQ(state->templates()[0].tagIds.size(), 1);
     grabBothThemes(QStringLiteral("planning_page_card_tagged"));
+}
+
+TEST_F(PlanningPageComposition, a_cards_structure_unfolds_with_its_steps_when_first_opened)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    TrainingSessionTemplate t;
+    t.title = QStringLiteral("Threshold blocks");
+    t.workoutType = WorkoutType::run;
+    t.description = QStringLiteral("Two blocks at threshold");
+    t.totalTimePlanned = 1.5;
+    t.tssPlanned = 88;
+    t.distancePlanned = 15200;
+    t.ifPlanned = 0.91;
+    t.caloriesPlanned = 950;
+    t.elevationGainPlanned = 140;
+    const auto step = [](const QString &name, IntensityClass c, double minutes) {
+        WorkoutStep s;
+        s.name = name;
+        s.intensityClass = c;
+        s.length = {LengthUnit::second, minutes * 60};
+        return s;
+    };
+    t.structure = {step(QStringLiteral("Warm up"), IntensityClass::warmUp, 15),
+        step(QStringLiteral("Threshold"), IntensityClass::active, 10),
+        step(QStringLiteral("Float"), IntensityClass::rest, 2),
+        step(QStringLiteral("Cool down"), IntensityClass::coolDown, 10)};
+    std::optional<bool> saved;
+    state->saveTemplate(t, [&](bool ok) { saved = ok; });
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value() && state->templates().size() == 1; }));
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    TemplateSidebar *sidebar = page->sidebar();
+    ASSERT_TRUE(waitUntil([&] { return sidebar->rows().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !sidebar->rows()[0]->card()->isLoadingTags(); }));
+    const auto shownCard = [&] { return sidebar->rows()[0]->card()->card(); };
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+
+    for (const char *language : {"en", "fi"}) {
+        SCOPED_TRACE(language);
+        chooseLanguage(language);
+        for (bool dark : {false, true}) {
+            theme->setDarkMode(dark);
+            settle();
+            const QString name = QStringLiteral("planning_card_%1_%2")
+                                     .arg(QLatin1String(language),
+                                         dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            ASSERT_TRUE(waitUntil([&] { return shownCard()->isVisible(); }));
+            TrainingSessionTemplateWidget *card = shownCard();
+            EXPECT_FALSE(card->isExpanded());
+            EXPECT_FALSE(card->structurePanel()->isVisible());
+            saveGrab(sidebar->rows()[0], name + QStringLiteral("_closed"));
+
+            // A tap on the header unfolds the steps in their order, turning back on each row.
+            QTest::mouseClick(card->header(), Qt::LeftButton, {}, QPoint(20, 10));
+            EXPECT_TRUE(card->isExpanded());
+            ASSERT_TRUE(waitUntil([&] {
+                return card->structurePanel()->maximumHeight() == QWIDGETSIZE_MAX
+                    && card->stepFlow() && card->stepFlow()->isVisible()
+                    && card->stepFlow()->perRow()
+                    == templateStepsPerRow(card->stepFlow()->width(), 4);
+            }));
+            QStringList inOrder;
+            for (const auto &row : templateStepRows(4, card->stepFlow()->perRow()))
+                for (int i : row)
+                    inOrder << QStringList {QStringLiteral("Warm up"), QStringLiteral("Threshold"),
+                        QStringLiteral("Float"), QStringLiteral("Cool down")}[i];
+            EXPECT_EQ(card->stepFlow()->shownOrder(), inOrder);
+            const QString structureTitle = QString::fromLatin1(language) == QLatin1String("fi")
+                ? QStringLiteral("Rakenne")
+                : QStringLiteral("Structure");
+            bool titled = false;
+            for (const QLabel *label : card->structurePanel()->findChildren<QLabel *>())
+                titled = titled || (label->text() == structureTitle && label->isVisible());
+            EXPECT_TRUE(titled);
+            saveGrab(sidebar->rows()[0], name + QStringLiteral("_open"));
+
+            // The unfolded steps take no keys: Tab still runs from the tag field to the actions.
+            TemplateListItem *item = sidebar->rows()[0]->card();
+            auto *field
+                = item->findChild<TagInputField *>(QStringLiteral("template_card_tag_input"));
+            ASSERT_NE(field, nullptr);
+            QWidget *next = field->addButton();
+            do
+                next = next->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus && next != next->window());
+            EXPECT_EQ(next, item->actionsButton());
+
+            QTest::mouseClick(card->header(), Qt::LeftButton, {}, QPoint(20, 10));
+            EXPECT_FALSE(card->isExpanded());
+            ASSERT_TRUE(waitUntil([&] { return !card->structurePanel()->isVisible(); }));
+        }
+    }
+    theme->setDarkMode(false);
+    chooseLanguage("en");
 }
 
 TEST_F(PlanningPageComposition, a_long_list_builds_its_cards_as_they_scroll_in)

@@ -22,7 +22,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStackedLayout>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -279,6 +282,105 @@ QStringList templateMetricTexts(const TrainingSessionTemplateData &d)
     return out;
 }
 
+/// An icon of the icon font and a text after it, painted: a rich-text label (and, for a chip,
+/// a style sheet of its own) costs each card its build. Laid out as that label was: the icon in
+/// the icon font at the text's size unless given one, one line, centred in height.
+class TemplateGlyphText : public QWidget
+{
+public:
+    TemplateGlyphText(char32_t glyph, QString text, QColor colour, int glyphPixels,
+        std::optional<QColor> ground, QWidget *parent)
+        : QWidget(parent), m_glyph(glyph), m_text(std::move(text)), m_colour(colour),
+          m_glyphPixels(glyphPixels), m_ground(ground)
+    {
+        if (m_ground)
+            m_padding = QMargins(6, 2, 6, 2);
+    }
+
+    void setGlyph(char32_t glyph)
+    {
+        m_glyph = glyph;
+        m_laid = false;
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        layOut();
+        return m_textSize.grownBy(m_padding) + QSize(indent(), 0);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            m_laid = false;
+            updateGeometry();
+        }
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        layOut();
+        QPainter p(this);
+        if (m_ground) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), 6, 6);
+            p.fillPath(path, *m_ground);
+            p.setRenderHint(QPainter::Antialiasing, false);
+        }
+        const QRect inside = rect().marginsRemoved(m_padding).adjusted(indent() / 2, 0, 0, 0);
+        const qreal top
+            = std::floor(inside.y() + std::max<qreal>(0, (inside.height() - m_textHeight) / 2));
+        p.setPen(m_colour);
+        m_layout.draw(&p, QPointF(inside.x(), top));
+    }
+
+private:
+    // A framed label's room for its text: an "x" wide, half of it before the text.
+    int indent() const { return m_ground ? fontMetrics().horizontalAdvance(QLatin1Char('x')) : 0; }
+
+    void layOut() const
+    {
+        if (m_laid)
+            return;
+        m_laid = true;
+        const QString glyph = lucideGlyph(m_glyph);
+        m_layout.setText(m_text.isEmpty() ? glyph : glyph + QChar::Nbsp + m_text);
+        m_layout.setFont(font());
+        QTextCharFormat icon;
+        icon.setFontFamilies({lucideFont(16).family()});
+        if (m_glyphPixels > 0)
+            icon.setProperty(QTextFormat::FontPixelSize, m_glyphPixels);
+        m_layout.setFormats({{0, int(glyph.size()), icon}});
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        QTextLine line = m_layout.createLine();
+        line.setLeadingIncluded(true);
+        line.setPosition({0, 0});
+        m_layout.endLayout();
+        m_textHeight = line.height();
+        m_textSize = QSize(int(std::ceil(line.naturalTextWidth())), int(std::ceil(m_textHeight)));
+    }
+
+    char32_t m_glyph;
+    QString m_text;
+    QColor m_colour;
+    int m_glyphPixels;
+    std::optional<QColor> m_ground;
+    QMargins m_padding;
+    mutable QTextLayout m_layout;
+    mutable bool m_laid = false;
+    mutable QSize m_textSize;
+    mutable qreal m_textHeight = 0;
+};
+
 namespace {
 
 class TemplateStepCard : public QFrame
@@ -425,11 +527,8 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
         m_data.title, velmoraWidgetFont(theme.titleMedium, QFont::Bold), text, m_header);
     title->setObjectName(QStringLiteral("templateTitle"));
     titleRow->addWidget(title, 1);
-    m_chevron = new QLabel(m_header);
+    m_chevron = new TemplateGlyphText(glyph::chevronDown, {}, muted, 16, std::nullopt, m_header);
     m_chevron->setObjectName(QStringLiteral("templateChevron"));
-    m_chevron->setTextFormat(Qt::RichText);
-    m_chevronColour = muted;
-    setChevron(glyph::chevronDown);
     titleRow->addWidget(m_chevron);
     hl->addLayout(titleRow);
     if (m_data.description && !m_data.description->isEmpty()) {
@@ -462,19 +561,19 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
             present.push_back(icons[4]);
         if (m_data.elevationGainPlanned)
             present.push_back(icons[5]);
+        QColor ground = text;
+        ground.setAlphaF(0.07);
+        // As a sheet's colours: the ground in whole alpha steps, the text opaque.
+        ground = QColor::fromRgba(
+            qRgba(ground.red(), ground.green(), ground.blue(), qRound(ground.alphaF() * 255)));
+        QColor ink = text;
+        ink.setAlpha(255);
         for (int i = 0; i < metrics.size(); ++i) {
-            auto *chip = new QLabel(chips);
+            auto *chip
+                = new TemplateGlyphText(present[size_t(i)], metrics[i], ink, 0, ground, chips);
             chip->setObjectName(QStringLiteral("templateMetricChip"));
-            chip->setTextFormat(Qt::RichText);
-            chip->setText(QStringLiteral("<span style=\"font-family:'%1'\">%2</span>&nbsp;%3")
-                              .arg(lucideFont(11).family(), lucideGlyph(present[size_t(i)]),
-                                  metrics[i].toHtmlEscaped()));
+            chip->setAccessibleName(metrics[i]);
             chip->setFont(templatePointFont(11));
-            QColor bg = text;
-            bg.setAlphaF(0.07);
-            chip->setStyleSheet(QStringLiteral("#templateMetricChip { background: %1; color: %2;"
-                                               " border-radius: 6px; padding: 2px 6px; }")
-                                    .arg(bg.name(QColor::HexArgb), text.name()));
             wrap->addWidget(chip);
         }
         hl->addWidget(chips);
@@ -489,20 +588,12 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
     }
     l->addWidget(m_header, 0, Qt::AlignTop);
 
+    // The structure's parts are built when it first unfolds.
     m_body = new QWidget(content);
     m_body->setObjectName(QStringLiteral("templateStructure"));
     auto *bl = new QVBoxLayout(m_body);
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(8);
-    auto *line = new QFrame(m_body);
-    line->setFrameShape(QFrame::HLine);
-    bl->addWidget(line);
-    if (!m_data.structure.empty()) {
-        bl->addWidget(templateLabel(tx(l10n::tileTemplateStructure),
-            velmoraWidgetFont(theme.titleSmall, QFont::Bold), text, m_body));
-        m_flow = new TemplateStepFlow(m_data.structure, m_body);
-        bl->addWidget(m_flow);
-    }
     m_body->setMaximumHeight(0);
     m_body->hide();
     l->addWidget(m_body);
@@ -530,14 +621,35 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
     // Built again (a new theme) while unfolded: open at once.
     if (expanded) {
         m_expanded = true;
+        buildStructure();
         setChevron(glyph::chevronUp);
         m_body->setMaximumHeight(QWIDGETSIZE_MAX);
         m_body->show();
     }
 }
 
+void TrainingSessionTemplateWidget::buildStructure()
+{
+    if (m_structureBuilt)
+        return;
+    m_structureBuilt = true;
+    auto *bl = static_cast<QVBoxLayout *>(m_body->layout());
+    auto *line = new QFrame(m_body);
+    line->setFrameShape(QFrame::HLine);
+    bl->addWidget(line);
+    if (!m_data.structure.empty()) {
+        const AppTheme theme = velmoraWidgetTheme(m_body);
+        bl->addWidget(templateLabel(tx(l10n::tileTemplateStructure),
+            velmoraWidgetFont(theme.titleSmall, QFont::Bold), velmoraWidgetTextColor(theme),
+            m_body));
+        m_flow = new TemplateStepFlow(m_data.structure, m_body);
+        bl->addWidget(m_flow);
+    }
+}
+
 void TrainingSessionTemplateWidget::toggleExpanded()
 {
+    buildStructure();
     m_expanded = !m_expanded;
     setChevron(m_expanded ? glyph::chevronUp : glyph::chevronDown);
     m_body->setVisible(true);
@@ -548,10 +660,7 @@ void TrainingSessionTemplateWidget::toggleExpanded()
 
 void TrainingSessionTemplateWidget::setChevron(char32_t g)
 {
-    // Rich text: a plain label's font gives way to the card's style sheet.
-    m_chevron->setText(
-        QStringLiteral("<span style=\"font-family:'%1'; font-size:16px; color:%2\">%3</span>")
-            .arg(lucideFont(16).family(), m_chevronColour.name(QColor::HexArgb), lucideGlyph(g)));
+    m_chevron->setGlyph(g);
 }
 
 bool TrainingSessionTemplateWidget::eventFilter(QObject *watched, QEvent *event)

@@ -24,6 +24,7 @@ namespace velmora {
 class AbstractTrainingSessionTemplateRepository;
 class BackgroundWork;
 class Logger;
+class TemplateGlyphText;
 
 struct TrainingSessionTemplateConfiguration
 {
@@ -150,6 +151,7 @@ public:
     bool isExpanded() const { return m_expanded; }
     void toggleExpanded();
     const TrainingSessionTemplateData &data() const { return m_data; }
+    /// Null until the structure first unfolds, and for a template without steps.
     TemplateStepFlow *stepFlow() const { return m_flow; }
     QWidget *header() const { return m_header; }
     QWidget *structurePanel() const { return m_body; }
@@ -159,14 +161,15 @@ protected:
 
 private:
     void setChevron(char32_t glyph);
+    void buildStructure();
 
     QString m_widgetId;
     TrainingSessionTemplateData m_data;
     bool m_expanded = false;
     QWidget *m_header = nullptr;
-    QLabel *m_chevron = nullptr;
-    QColor m_chevronColour;
+    TemplateGlyphText *m_chevron = nullptr;
     QWidget *m_body = nullptr;
+    bool m_structureBuilt = false;
     TemplateStepFlow *m_flow = nullptr;
     QVariantAnimation *m_unfold = nullptr;
 };
