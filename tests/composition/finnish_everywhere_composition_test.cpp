@@ -3446,6 +3446,8 @@ const KeyShownAsItIs kKeysShownAsTheyAre[] = {
     // A tag's tile names the integration the tag came from as it is stored ("Source").
     {"refused tag delete", "QLabel labeled_data_value (label)"},
     {"refused tag delete", "QLabel labeled_data_value (tooltip)"},
+    // A custom metric's row is titled with its stored name, "custom." and all.
+    {nullptr, "QLabel custom_metric_row_title (label)"},
     // Hints that show how a key is written: the expression field's and the scripts page's.
     {nullptr, "QLabel custom_metric_expression_help (label)"},
     {nullptr, "QLabel script_variables_hint (label)"},

@@ -77,6 +77,7 @@ CustomMetricList::CustomMetricList(std::vector<CustomMetric> metrics, Handler on
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto *title = new QLabel(metric.name, row);
+        title->setObjectName(QStringLiteral("custom_metric_row_title"));
         title->setStyleSheet(QStringLiteral("font-weight: 600;"));
         texts->addWidget(title);
         auto *sub = new QLabel(row);
