@@ -595,6 +595,8 @@ TEST_F(GarminExportImportComposition, imported_power_zones_show_as_typed_bounds_
                           : QStringLiteral("garmin_power_zones_fi_light"));
         }
     }
+    // The language is the process's: the next test starts in English.
+    chooseLanguage("en");
 }
 
 // A run after the first that finds nothing new ends before its last progress step: the dialog

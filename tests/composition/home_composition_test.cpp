@@ -374,6 +374,8 @@ TEST_F(HomeComposition, the_widget_dialog_in_the_visual_filter_mode_has_one_scro
             }
         }
     }
+    // The language is the process's: the next test starts in English.
+    chooseLanguage("en");
 }
 
 TEST_F(HomeComposition, both_premade_training_dashboards_draw_routes_in_their_map_tile)
