@@ -255,6 +255,40 @@ TEST(AthleteSettingsRules, default_zone_names_read_in_the_language_shown_and_are
     });
 }
 
+// Power zones worked out from watts show to the field's one decimal in the language's mark; a
+// save that leaves them as shown keeps the stored values, a bound typed over takes the typed one.
+TEST(AthleteSettingsRules, power_zones_from_watts_show_rounded_and_keep_their_stored_values)
+{
+    AthleteSettingsChanges changes;
+    changes.powerZones = ZoneList<PowerZone> {
+        makeZone<PowerZone>(QStringLiteral("Zone 1"), 0.0, 137 * 100.0 / 265),
+        makeZone<PowerZone>(QStringLiteral("Zone 7"), 375 * 100.0 / 265, 150.0)};
+    const AthleteSettings stored = AthleteSettings::defaultSettings().copyWith(changes);
+    inEachLanguage([&](bool fi) {
+        AthleteSettingsFields fields = athleteSettingsFieldsOf(stored);
+        ASSERT_EQ(fields.powerRows.size(), 2u);
+        const auto shown = [fi](const char *en) {
+            return fi ? QString::fromLatin1(en).replace(QLatin1Char('.'), QLatin1Char(','))
+                      : QString::fromLatin1(en);
+        };
+        EXPECT_EQ(fields.powerRows[0].lower, shown("0.0"));
+        EXPECT_EQ(fields.powerRows[0].upper, shown("51.7"));
+        EXPECT_EQ(fields.powerRows[1].lower, shown("141.5"));
+        EXPECT_EQ(fields.powerRows[1].upper, shown("150.0"));
+        auto saved = applyAthleteSettingsFields(stored, fields);
+        ASSERT_TRUE(saved.isSuccess());
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(saved.value().powerZones[i]->lowerBound, stored.powerZones[i]->lowerBound);
+            EXPECT_EQ(saved.value().powerZones[i]->upperBound, stored.powerZones[i]->upperBound);
+        }
+        fields.powerRows[0].upper = shown("51.8");
+        saved = applyAthleteSettingsFields(stored, fields);
+        ASSERT_TRUE(saved.isSuccess());
+        EXPECT_DOUBLE_EQ(saved.value().powerZones[0]->upperBound, 51.8);
+        EXPECT_EQ(saved.value().powerZones[1]->lowerBound, stored.powerZones[1]->lowerBound);
+    });
+}
+
 TEST(AthleteSettingsRules, a_stored_profile_without_pace_or_power_zones_shows_the_defaults)
 {
     AthleteSettingsChanges empty;

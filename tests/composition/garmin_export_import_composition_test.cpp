@@ -17,6 +17,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/dialog/velmora_file_chooser.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -32,6 +33,7 @@
 #include "support/app_composition_fixture.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
+#include "views/athlete_settings/athlete/athlete_settings_view.h"
 #include "views/garmin/garmin_history_import_dialog.h"
 #include "views/session_details/manual_import/manual_import_window.h"
 #include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
@@ -43,6 +45,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 
 #include <condition_variable>
@@ -509,6 +512,155 @@ TEST_F(GarminExportImportComposition, an_export_picked_as_zip_then_as_folder_is_
         log.contains(QStringLiteral("Saved sleep record for 2024-05-01 (sources: json+fit)")));
     // A zip's extraction folders are gone once the run has ended.
     EXPECT_TRUE(QDir(homePath()).entryList({QStringLiteral("garmin_extract_*")}).isEmpty());
+}
+
+// The export's power zones are watts, stored as percent of FTP: the athlete page shows each
+// bound as a typed one, to one decimal with the language's mark, in English and after a
+// restart in Finnish.
+TEST_F(GarminExportImportComposition, imported_power_zones_show_as_typed_bounds_on_the_athlete_page)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    GarminIntegrationInfoController *c = controller();
+    ASSERT_NE(c, nullptr);
+    const QString folder = exportFolder();
+    setGarminExportPickers(
+        [folder] { return std::optional(folder); }, []() -> std::optional<QString> { return {}; });
+    GarminHistoryImportDialogContent *content = openDialog(*c);
+    ASSERT_NE(content, nullptr);
+    click(content->selectButton());
+    for (int i = 0; i < 5; ++i)
+        if (content->checkbox(i)->isChecked() != (i == 3))
+            content->checkbox(i)->click();
+    if (!content->allDatesCheckbox()->isChecked())
+        content->allDatesCheckbox()->click();
+    settle();
+    ASSERT_TRUE(startAndWait(content, *c));
+    ASSERT_EQ(c->importStatusText(), QStringLiteral("Updated power zones"));
+    dismissDialog(content);
+
+    // Zone 1 ends at 137 W and zone 7 starts at 375 W of an FTP of 265 W.
+    const auto boundsShown = [this](const QString &row) {
+        QWidget *shown = showPage(page::settings);
+        QStringList texts;
+        waitUntil([&] {
+            auto *view = shown ? shown->findChild<AthleteSettingsView *>() : nullptr;
+            auto *line = view ? view->findChild<QWidget *>(row) : nullptr;
+            auto *lower
+                = line ? line->findChild<KitTextInput *>(QStringLiteral("zone_lower")) : nullptr;
+            auto *upper
+                = line ? line->findChild<KitTextInput *>(QStringLiteral("zone_upper")) : nullptr;
+            if (!lower || !upper)
+                return false;
+            texts = {lower->text(), upper->text()};
+            return true;
+        });
+        return texts;
+    };
+    const auto expectRows = [&](const QString &first, const QString &seventh) {
+        ASSERT_TRUE(waitUntil([&] {
+            return boundsShown(QStringLiteral("athlete_power_row_0")).join(u' ') == first
+                && boundsShown(QStringLiteral("athlete_power_row_6")).join(u' ') == seventh;
+        })) << boundsShown(QStringLiteral("athlete_power_row_0")).join(u' ').toStdString()
+            << " / " << boundsShown(QStringLiteral("athlete_power_row_6")).join(u' ').toStdString();
+    };
+    expectRows(QStringLiteral("0.0 51.7"), QStringLiteral("141.5 150.0"));
+    // What the file keeps is the computed share, unrounded.
+    auto profile = service<AbstractAthleteSettingsRepository>();
+    ASSERT_NE(profile, nullptr);
+    auto settings = profile->loadAthleteSettings();
+    ASSERT_TRUE(settings.isSuccess());
+    ASSERT_EQ(settings.value().powerZones.size(), 7u);
+    EXPECT_DOUBLE_EQ(settings.value().powerZones[0]->upperBound, 137 * 100.0 / 265);
+    // The whole card, the power zones below the fold of the window among it.
+    const auto grabPage = [this](const QString &name) {
+        auto *view = window()->findChild<AthleteSettingsView *>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(saveGrab(view, name).isEmpty());
+    };
+    grabPage(QStringLiteral("garmin_power_zones_en_light"));
+    if (auto theme = service<ThemeController>()) {
+        theme->setDarkMode(true);
+        settle();
+        grabPage(QStringLiteral("garmin_power_zones_en_dark"));
+    }
+
+    chooseLanguage("fi");
+    ASSERT_NE(restartApp({.size = QSize(1280, 900)}), nullptr);
+    expectRows(QStringLiteral("0,0 51,7"), QStringLiteral("141,5 150,0"));
+    if (auto theme = service<ThemeController>()) {
+        for (const bool dark : {true, false}) {
+            theme->setDarkMode(dark);
+            settle();
+            grabPage(dark ? QStringLiteral("garmin_power_zones_fi_dark")
+                          : QStringLiteral("garmin_power_zones_fi_light"));
+        }
+    }
+    // The language is the process's: the next test starts in English.
+    chooseLanguage("en");
+}
+
+// A run after the first that finds nothing new ends before its last progress step: the dialog
+// still shows the end, the bar full under what the run found, as the first run does.
+TEST_F(GarminExportImportComposition, a_second_run_with_no_new_data_ends_with_a_full_bar)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    GarminIntegrationInfoController *c = controller();
+    ASSERT_NE(c, nullptr);
+    const QString folder = exportFolder();
+    setGarminExportPickers(
+        [folder] { return std::optional(folder); }, []() -> std::optional<QString> { return {}; });
+    const auto barIsFull = [](GarminHistoryImportDialogContent *content) {
+        const QProgressBar *bar = content->progress()->bar();
+        return content->progress()->isVisible() && bar->maximum() > 0
+            && bar->value() == bar->maximum();
+    };
+    GarminHistoryImportDialogContent *content = openDialog(*c);
+    ASSERT_NE(content, nullptr);
+    click(content->selectButton());
+    chooseEverything(content);
+    ASSERT_TRUE(startAndWait(content, *c));
+    EXPECT_TRUE(barIsFull(content));
+    dismissDialog(content);
+
+    struct Case
+    {
+        const char *name;
+        std::vector<int> kinds; // the dialog's data types ticked
+        bool allDates;
+        QString status;
+    };
+    const std::vector<Case> cases {
+        {"the zones again", {2, 3}, true,
+            QStringLiteral("Import completed with no new data found: Heart rate zones already "
+                           "stored, Power zones already stored")},
+        {"days and nights of a range the export does not hold", {1, 4}, false,
+            QStringLiteral("Import completed with no new data found")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        content = openDialog(*c);
+        ASSERT_NE(content, nullptr);
+        for (int i = 0; i < 5; ++i) {
+            const bool on = std::find(k.kinds.begin(), k.kinds.end(), i) != k.kinds.end();
+            if (content->checkbox(i)->isChecked() != on)
+                content->checkbox(i)->click();
+        }
+        if (content->allDatesCheckbox()->isChecked() != k.allDates)
+            content->allDatesCheckbox()->click();
+        if (!k.allDates)
+            c->setDateRange(DateTime::local(2020, 1, 1), DateTime::local(2020, 1, 31));
+        settle();
+        ASSERT_TRUE(content->startButton()->isEnabled());
+        ASSERT_TRUE(startAndWait(content, *c));
+        EXPECT_EQ(c->importStatusText(), k.status);
+        EXPECT_EQ(content->progress()->label()->text(), k.status);
+        EXPECT_TRUE(barIsFull(content)) << content->progress()->bar()->value() << " of "
+                                        << content->progress()->bar()->maximum();
+        EXPECT_FALSE(content->startButton()->isVisible());
+        EXPECT_EQ(content->closeButton()->text(), QStringLiteral("Close"));
+        grab(QStringLiteral("no_new_data_") + QString::number(&k - cases.data()));
+        dismissDialog(content);
+    }
 }
 
 // The same activities by two roads: two files imported first, then an export that holds them

@@ -43,6 +43,8 @@
 #include "views/widget_kinds/progress/progress_bar_widget_content_body.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -311,6 +313,69 @@ TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_co
         tileWindow.reset();
         settle();
     }
+}
+
+// The add-widget dialog's editor, its filter switched to the visual form, scrolls with the
+// dialog alone: no scroll area inside it shows a scroll bar of its own, at the usual width and
+// at the narrowest window, in English and in Finnish.
+TEST_F(HomeComposition, the_widget_dialog_in_the_visual_filter_mode_has_one_scroll_bar)
+{
+    for (const char *language : {"en", "fi"}) {
+        SCOPED_TRACE(language);
+        if (language == std::string("en")) {
+            ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+        } else {
+            chooseLanguage(language);
+            ASSERT_NE(restartApp({.size = QSize(1280, 900)}), nullptr);
+        }
+        ASSERT_FALSE(offeredKinds().empty()) << "the add-widget dialog did not open";
+        AddEditWidgetDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            dialog = root()->findChild<AddEditWidgetDialog *>();
+            return dialog && dialog->isVisible();
+        }));
+        QWidget *mode = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *w : dialog->findChildren<QWidget *>(QStringLiteral("filter_input_mode")))
+                if (w->isVisible())
+                    mode = w;
+            return mode != nullptr;
+        })) << "no filter in the new widget's editor";
+        click(mode);
+        settle();
+        for (const int width : {1280, 860}) {
+            SCOPED_TRACE(width);
+            window()->resize(width, 900);
+            settle();
+            // Vertical bars shown, by the scroll area's name; the editor's own is not among them.
+            QStringList shown;
+            const auto bars = [&] {
+                shown.clear();
+                for (auto *area : dialog->findChildren<QScrollArea *>())
+                    if (area->isVisible() && area->verticalScrollBar()->isVisible())
+                        shown << (area->objectName().isEmpty() ? QStringLiteral("pane")
+                                                               : area->objectName());
+                return shown;
+            };
+            EXPECT_TRUE(waitUntil([&] {
+                const QStringList now = bars();
+                return now.size() <= 1 && !now.contains(QStringLiteral("widgetEditorPage"))
+                    && !now.contains(QStringLiteral("graph_editor_scroll"));
+            })) << bars().join(QStringLiteral(", ")).toStdString();
+            for (const bool dark : {false, true}) {
+                if (auto theme = service<ThemeController>())
+                    theme->setDarkMode(dark);
+                settle();
+                saveGrab(window(),
+                    QStringLiteral("widget_dialog_visual_filter_%1_%2_%3")
+                        .arg(QString::fromLatin1(language))
+                        .arg(width)
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            }
+        }
+    }
+    // The language is the process's: the next test starts in English.
+    chooseLanguage("en");
 }
 
 TEST_F(HomeComposition, both_premade_training_dashboards_draw_routes_in_their_map_tile)

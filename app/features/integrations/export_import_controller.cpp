@@ -175,6 +175,8 @@ void ExportImportController::finishFailed(const QString &why)
 void ExportImportController::finishWithStatus(const QString &statusText)
 {
     m_isImporting = false;
+    // A run with little to do ends before its last progress step: the bar still shows the end.
+    m_importProgress = 1.0;
     m_importStatusText = statusText;
     if (m_reporter) {
         m_reporter->setSyncStatus(m_name, statusText);

@@ -105,7 +105,7 @@ protected:
     void onProgress(double fraction, const QString &statusText);
     /// The run ended with an error: logged, shown, and the sync entry finished.
     void finishFailed(const QString &why);
-    /// The run ended with this status; the sync entry is finished under it.
+    /// The run ended with this status, the bar full; the sync entry is finished under it.
     void finishWithStatus(const QString &statusText);
     /// The run ended with this status after the driver finished its own sync entry: the bar
     /// is full, so the dialog reads as finished rather than at its last progress line.

@@ -152,7 +152,8 @@ void GarminIntegrationInfoController::importHistoricalData()
                 finishFailed(result.error().message);
             } else {
                 const QString summary = summaryOf(result.value());
-                finishWithStatus(summary);
+                // Nothing found: the dialog says so above its full bar, as the toast does.
+                finishWithStatus(summary.isEmpty() ? tx(l10n::hiNoNewData) : summary);
                 if (summary.isEmpty())
                     notify(SnackbarType::info, tx(l10n::hiCompleteTitle), tx(l10n::hiNoNewData));
                 else

@@ -144,9 +144,11 @@ std::vector<ZoneRowTexts> heartRateRowTexts(const ZoneList<HeartRateZone> &zones
 std::vector<ZoneRowTexts> powerRowTexts(const ZoneList<PowerZone> &zones)
 {
     std::vector<ZoneRowTexts> rows;
+    // Bounds worked out from watts (an account export's zones) are shown to the page's one
+    // decimal, as a typed value is; the stored values stay as read.
     for (const auto &z : zones)
-        rows.push_back({l10n::zoneNameShown(z->name), decimalText(doubleToString(z->lowerBound)),
-            decimalText(doubleToString(z->upperBound))});
+        rows.push_back({l10n::zoneNameShown(z->name), oneDecimalText(z->lowerBound),
+            oneDecimalText(z->upperBound)});
     return rows;
 }
 

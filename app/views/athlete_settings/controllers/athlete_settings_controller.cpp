@@ -58,6 +58,22 @@ Result<AthleteSettings> applyAthleteSettingsFields(
     auto powerZones = powerZonesFromRows(fields.powerRows);
     if (powerZones.isFailure())
         return powerZones.error();
+    // A bound shown rounded and left as shown keeps its stored value: saving another field
+    // does not move zones read from watts.
+    for (size_t i = 0; i < powerZones.value().size() && i < profile.powerZones.size(); ++i) {
+        const PowerZone &stored = *profile.powerZones[i];
+        const PowerZone &read = *powerZones.value()[i];
+        const double lower
+            = fields.powerRows[i].lower.trimmed() == oneDecimalText(stored.lowerBound)
+            ? stored.lowerBound
+            : read.lowerBound;
+        const double upper
+            = fields.powerRows[i].upper.trimmed() == oneDecimalText(stored.upperBound)
+            ? stored.upperBound
+            : read.upperBound;
+        if (lower != read.lowerBound || upper != read.upperBound)
+            powerZones.value()[i] = makeZone<PowerZone>(read.name, lower, upper, read.color);
+    }
 
     AthleteSettingsChanges changes;
     changes.heartRateZones = std::move(heartRateZones).value();

@@ -70,6 +70,50 @@ QScrollArea *ownScrollArea(QWidget *editor)
     return editor->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+/// Keeps an editor that scrolls by itself as tall as its content, its own scroll bar off, so
+/// the pane around it is the one that scrolls. The content grows after the dialog is built (a
+/// filter switched to its visual form, rows added) and an editor may build its scroll area
+/// anew, so the fit follows every layout change of the editor and of the scrolled content.
+class WholeEditorFit final : public QObject
+{
+public:
+    explicit WholeEditorFit(QWidget *editor) : QObject(editor), m_editor(editor)
+    {
+        editor->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::LayoutRequest || type == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(
+                this, [this] { fit(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        QScrollArea *own = ownScrollArea(m_editor);
+        if (!own || !own->widget())
+            return;
+        own->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QWidget *content = own->widget();
+        if (content != m_content) {
+            m_content = content;
+            content->installEventFilter(this);
+        }
+        const int need = content->sizeHint().height() + 2 * own->frameWidth();
+        if (own->minimumHeight() != need)
+            own->setMinimumHeight(need);
+    }
+
+    QWidget *m_editor;
+    QPointer<QWidget> m_content;
+};
+
 } // namespace
 
 WidgetManualEditSection::WidgetManualEditSection(ServiceRegistry &registry,
@@ -322,6 +366,10 @@ void AddEditWidgetDialog::rebuildBody()
     const bool chat = m_assistant && m_assistant->chatPane;
     // The chat is built anew whenever it enters the screen (a tab, the strip, a layout change).
     const bool chatTab = chat && m_selectedTab == 1 && m_mode != LayoutMode::extraWide;
+    // The pane scrolls, in every layout: an editor that scrolls by itself shows its whole
+    // content in it, so one scroll bar moves the editor.
+    if (!chatTab && m_manual->editor())
+        new WholeEditorFit(m_manual->editor());
     if (m_mode == LayoutMode::narrow) {
         auto *column = new QWidget;
         auto *l = new QVBoxLayout(column);
@@ -344,9 +392,6 @@ void AddEditWidgetDialog::rebuildBody()
         // The editor takes the column's width up to a readable measure; a narrower cap clips
         // editors whose fields need more room.
         shown->setMaximumWidth(640);
-        // The column scrolls: an editor that scrolls by itself shows its whole content here.
-        if (QScrollArea *own = ownScrollArea(m_manual->editor()); !chatTab && own && own->widget())
-            own->setMinimumHeight(own->widget()->sizeHint().height() + 2 * own->frameWidth());
         // Centred, but as wide as the column allows: an alignment alone would shrink it to
         // its size hint.
         auto *centred = new QHBoxLayout;
