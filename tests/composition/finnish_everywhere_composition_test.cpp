@@ -2769,6 +2769,15 @@ protected:
         if (!waitUntil([&] { return searched.count() > 0 && sessionsFound(); }, 20000))
             missing
                 << QStringLiteral("typed \"%1\", the palette found no running session").arg(typed);
+        // A session's distance in the athlete's unit, as its card and page write it.
+        static const QRegularExpression kilometres(QStringLiteral(R"(^\d+[.,]\d km$)"));
+        for (const Command &entry : palette->displayed())
+            if (entry.icon == glyph::footprints) {
+                const QStringList distances = entry.secondaryParts.filter(kilometres);
+                if (distances.size() != 1 || distances.front().contains(finnish() ? u'.' : u','))
+                    missing << QStringLiteral("a session's line writes no distance in km: \"%1\"")
+                                   .arg(entry.secondaryParts.join(u' '));
+            }
         return look(QStringLiteral("palette typed ") + typed);
     }
 
