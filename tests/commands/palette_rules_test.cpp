@@ -142,7 +142,8 @@ QString dateText(const DateTime &at)
     return at.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// In each language: the sport and the source by their names, a decimal comma in Finnish.
+// In each language: the sport and the source by their names, a decimal comma in Finnish, a
+// session's distance in the athlete's unit.
 TEST(PaletteRules, search_hits_read_as_the_palette_shows_them)
 {
     struct Case
@@ -161,15 +162,23 @@ TEST(PaletteRules, search_hits_read_as_the_palette_shows_them)
              {QStringLiteral("duration"), Value(int64_t(3599))}},
             QStringLiteral("Running"), QStringLiteral("Juoksu"),
             {QStringLiteral("2025-05-01 07:15:30"), dot, QStringLiteral("Garmin Connect"), dot,
-                QStringLiteral("10234.6m"), dot, QStringLiteral("59 min")},
+                QStringLiteral("10.2 km"), dot, QStringLiteral("59 min")},
             {QStringLiteral("2025-05-01 07:15:30"), dot, QStringLiteral("Garmin Connect"), dot,
-                QStringLiteral("10234,6m"), dot, QStringLiteral("59 min")}},
+                QStringLiteral("10,2 km"), dot, QStringLiteral("59 min")}},
+        {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("training"))},
+             {QStringLiteral("type"), Value(QStringLiteral("running"))},
+             {QStringLiteral("distance"), Value(QStringLiteral("nan"))}},
+            QStringLiteral("Running"), QStringLiteral("Juoksu"),
+            {QStringLiteral("Unknown time"), dot, QString(), dot, QStringLiteral("0 m"), dot,
+                QStringLiteral("0 min")},
+            {QStringLiteral("Tuntematon aika"), dot, QString(), dot, QStringLiteral("0 m"), dot,
+                QStringLiteral("0 min")}},
         {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("training"))},
              {QStringLiteral("type"), Value(QStringLiteral("cycling"))}},
             QStringLiteral("Cycling"), QStringLiteral("Pyöräily"),
-            {QStringLiteral("Unknown time"), dot, QString(), dot, QStringLiteral("0.0m"), dot,
+            {QStringLiteral("Unknown time"), dot, QString(), dot, QStringLiteral("0 m"), dot,
                 QStringLiteral("0 min")},
-            {QStringLiteral("Tuntematon aika"), dot, QString(), dot, QStringLiteral("0,0m"), dot,
+            {QStringLiteral("Tuntematon aika"), dot, QString(), dot, QStringLiteral("0 m"), dot,
                 QStringLiteral("0 min")}},
         {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("sleep"))},
              {QStringLiteral("integration"), Value(QStringLiteral("oura"))},
@@ -208,11 +217,15 @@ TEST(PaletteRules, search_hits_read_as_the_palette_shows_them)
     };
     test::inEachLanguage([&](bool finnish) {
         for (const Case &c : cases) {
-            const SearchHitText text = describeSearchHit(c.hit, dateTimeText, dateText);
+            const SearchHitText text = describeSearchHit(c.hit, dateTimeText, dateText, false);
             EXPECT_EQ(text.name, finnish ? c.nameFi : c.name);
             EXPECT_EQ(text.parts, finnish ? c.partsFi : c.parts)
                 << text.parts.join(u'|').toStdString();
         }
+        // An athlete who runs in miles reads the first session's distance in miles.
+        const SearchHitText inMiles = describeSearchHit(cases[0].hit, dateTimeText, dateText, true);
+        EXPECT_EQ(
+            inMiles.parts.value(4), finnish ? QStringLiteral("6,4 mi") : QStringLiteral("6.4 mi"));
     });
 }
 
@@ -239,7 +252,7 @@ TEST(PaletteRules, tag_maps_become_chips)
         {QStringLiteral("tagTypeCode"), Value(QStringLiteral("sick"))}};
     ValueMap hit {{QStringLiteral("resultType"), Value(QStringLiteral("training"))},
         {QStringLiteral("tags"), Value(ValueList {Value(tag), Value(typed)})}};
-    const SearchHitText text = describeSearchHit(hit, dateTimeText, dateText);
+    const SearchHitText text = describeSearchHit(hit, dateTimeText, dateText, false);
     ASSERT_EQ(text.chips.size(), 2u);
     EXPECT_EQ(text.chips[0].label, QStringLiteral("Race"));
     EXPECT_EQ(text.chips[0].color.rgba(), 0xFF2196F3u);

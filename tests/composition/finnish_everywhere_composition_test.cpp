@@ -3411,6 +3411,7 @@ TEST_F(FinnishEverywhereLate, the_places_reached_late_speak_finnish_after_a_swit
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_math.h"
 #include "views/activity/activity/activity_class_graph.h"
+#include "views/agent_chat/tool_display_name.h"
 #include "views/agent_composer/agent_chat_input_widget.h"
 #include "views/agent_composer/info_tooltips.h"
 #include "views/session_cards/search/session_search_result_list.h"
@@ -3610,6 +3611,15 @@ protected:
         if (!waitUntil([&] { return searched.count() > 0 && sessionsFound(); }, 20000))
             missing
                 << QStringLiteral("typed \"%1\", the palette found no running session").arg(typed);
+        // A session's distance in the athlete's unit, as its card and page write it.
+        static const QRegularExpression kilometres(QStringLiteral(R"(^\d+[.,]\d km$)"));
+        for (const Command &entry : palette->displayed())
+            if (entry.icon == glyph::footprints) {
+                const QStringList distances = entry.secondaryParts.filter(kilometres);
+                if (distances.size() != 1 || distances.front().contains(finnish() ? u'.' : u','))
+                    missing << QStringLiteral("a session's line writes no distance in km: \"%1\"")
+                                   .arg(entry.secondaryParts.join(u' '));
+            }
         return look(QStringLiteral("palette typed ") + typed);
     }
 
@@ -3981,14 +3991,16 @@ protected:
             }));
     }
 
-    /// Waits until the assistant's page shows a line of a running tool naming the tool.
+    /// Waits until the assistant's page shows a line of a running tool naming the tool as its
+    /// card names it, in the language shown, and never by its key.
     QList<Shown> theRunningLine(const QString &tool, const QString &name, QStringList &missing)
     {
+        const QString readable = toolDisplayName(tool);
         const auto line = [&]() -> bool {
             const QList<Shown> shown = shownTexts();
             return std::any_of(shown.begin(), shown.end(), [&](const Shown &s) {
                 return s.text.startsWith(QString::fromUtf16(u"\U0001F6E0"))
-                    && s.text.contains(tool);
+                    && s.text.contains(readable);
             });
         };
         if (!waitUntil(line, 30000)) {
@@ -4002,9 +4014,13 @@ protected:
                     chat->notifier()->state().currentConversation->messages)
                     std::cout << "  message " << int(m.status) << ": " << m.content.toStdString()
                               << std::endl;
-            missing << QStringLiteral("no line says %1 is running").arg(tool);
+            missing << QStringLiteral("no line says %1 is running").arg(readable);
             return {};
         }
+        for (const Shown &s : shownTexts())
+            if (s.text.startsWith(QString::fromUtf16(u"\U0001F6E0")) && s.text.contains(tool))
+                missing << QStringLiteral("the running line names the tool by its key: \"%1\"")
+                               .arg(s.text);
         return look(name);
     }
 

@@ -2,8 +2,12 @@
 // parsing, per-limit debounced value edits on a hand-moved clock, colours, removal, and the
 // edit still waiting when the editor goes.
 
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 #include "graph_editor_fixture.h"
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 
 #include <QLabel>
@@ -325,6 +329,56 @@ TEST_P(LimitEditorMobile, TwoRowsEditedTogetherKeepBothAndAWaitingEditIsDelivere
     EXPECT_EQ(host.limits, (std::vector<GraphLimit> {limit("a", 11), limit("b", 2)}));
     delete e;
     EXPECT_EQ(host.limits, (std::vector<GraphLimit> {limit("a", 11), limit("b", 22)}));
+}
+
+// What the narrow editor shows, read as a person reads it: labels, buttons, tooltips, field
+// labels and the type choices' placeholders, in the language shown, and again at a switch.
+TEST_P(LimitEditorMobile, TextsSpeakTheLanguageShownAndFollowASwitch)
+{
+    static const AppLocalizationsEn en;
+    static const AppLocalizationsFi fi;
+    auto *e = make({limit("a", 1)});
+    e->toggleRow(0);
+    flush();
+    const auto shown = [e] {
+        QStringList texts;
+        for (QWidget *w : e->findChildren<QWidget *>()) {
+            if (auto *label = qobject_cast<QLabel *>(w))
+                texts << label->text();
+            if (auto *button = qobject_cast<QAbstractButton *>(w))
+                texts << button->text();
+            if (auto *input = qobject_cast<KitTextInput *>(w))
+                texts << input->label();
+            if (auto *dropdown = qobject_cast<VelmoraDropdownBase *>(w))
+                texts << dropdown->placeholder() << dropdown->label();
+            texts << w->toolTip();
+        }
+        texts.removeAll(QString());
+        return texts;
+    };
+    const LocalizedText *const texts[] = {&l10n::geType, &l10n::geAddVisualization,
+        &l10n::geAddNewVisualization, &l10n::geValue, &l10n::geEdit, &l10n::geRemove};
+    const auto expectIn = [&](const AppLocalizations &language, const AppLocalizations &other) {
+        const QStringList now = shown();
+        for (const LocalizedText *text : texts) {
+            EXPECT_TRUE(now.contains(language(*text), Qt::CaseInsensitive))
+                << language(*text).toStdString() << " not shown in "
+                << now.join(u'|').toStdString();
+            EXPECT_FALSE(now.contains(other(*text), Qt::CaseInsensitive))
+                << other(*text).toStdString() << " still shown in " << now.join(u'|').toStdString();
+        }
+    };
+    expectIn(en, fi);
+    keepPicture(QStringLiteral("limit_editor_mobile_en"));
+    // As the window switches: the catalogue first, then Qt's event to every widget.
+    AppLocalizations::setCurrent(fi);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(e, &change);
+    flush();
+    expectIn(fi, en);
+    EXPECT_EQ(e->openLimitId(), QStringLiteral("a")) << "the open row stays open";
+    keepPicture(QStringLiteral("limit_editor_mobile_fi"));
+    AppLocalizations::setCurrent(en);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LimitEditorMobile,

@@ -10,6 +10,7 @@
 #include "features/agent_transport/mcp/mcp_service.h"
 #include "views/agent_chat/message_event_handling.h"
 #include "views/agent_chat/tool_approval_manager.h"
+#include "views/agent_chat/tool_display_name.h"
 
 #include <QHash>
 #include <QPointer>
@@ -500,8 +501,8 @@ void AgentMessageProcessor::showToolRunning(const std::shared_ptr<Run> &run,
     const QString &toolName, const std::optional<QString> &toolMessage, bool approved)
 {
     updateTurnMessage(run, [&](const AgentMessage &message) {
-        const QString text
-            = tx(approved ? l10n::achRunningApprovedTool : l10n::achRunningTool).arg(toolName);
+        const QString text = tx(approved ? l10n::achRunningApprovedTool : l10n::achRunningTool)
+                                 .arg(toolDisplayName(toolName));
         return std::optional<AgentMessage>(
             plainMessageUpdate(message, text, AgentMessageStatus::toolProgress, toolName,
                 toolMessage, std::nullopt, isAssistantV2Message(message)));

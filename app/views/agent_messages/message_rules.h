@@ -9,6 +9,7 @@
 #include "core/foundation/types/value.h"
 #include "features/agent/ui/models/agent_message.h"
 #include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
+#include "views/agent_chat/tool_display_name.h"
 
 #include <QString>
 #include <QStringList>
@@ -125,9 +126,6 @@ QString warningsSummary(const std::optional<ValueMap> &metadata);
 
 // ---- Approval card ----
 
-/// The tool's readable title in the interface's language; a tool of no known title reads as
-/// its identifier's words ("my_custom_tool" reads "My custom tool").
-QString toolDisplayName(const QString &toolName);
 char32_t toolGlyph(const QString &toolName);
 
 /// The state a tool card shows.

@@ -22,6 +22,7 @@
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "stores/database/velmora_database.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
 #include "views/activity/activity/activity_details_with_query.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/commands/command_palette_rules.h"
@@ -283,6 +284,13 @@ CommandPaletteServices CommandPaletteServices::fromRegistry(ServiceRegistry &reg
     if (auto navigation = registry.tryFind<CommandPaletteNavigation>())
         services.navigation = *navigation;
     services.search = genericPaletteSearch(registry);
+    if (auto athlete = registry.tryFind<AthleteSettingsNotifier>()) {
+        std::weak_ptr<AthleteSettingsNotifier> holder = athlete;
+        services.athleteUsesMiles = [holder] {
+            auto a = holder.lock();
+            return a && a->settings().speedUnit == SpeedUnit::miles;
+        };
+    }
     if (auto ask = registry.tryFind<AskAssistantHook>(); ask && ask->open)
         services.ask = *ask;
     services.openSession = [r](const QString &id) { openTrainingSessionDetailsById(*r, id); };
@@ -411,6 +419,7 @@ CommandDialog::CommandDialog(std::vector<Command> commands, const CommandPalette
         select(index.row());
         executeSelected();
     });
+    m_unitRead = new QObject(this);
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(kDebounceMs);
@@ -425,13 +434,21 @@ CommandDialog::CommandDialog(std::vector<Command> commands, const CommandPalette
             // An older query's hits never replace a newer one's (or a cleared field's).
             if (!self || generation != self->m_generation)
                 return;
-            std::vector<Command> rest = commandsMatching(self->m_commands, query);
-            rest.reserve(rest.size() + size_t(hits.size()));
-            for (const ValueMap &hit : hits)
-                rest.push_back(self->entryFromHit(hit));
-            self->m_model->setEntries(self->withAsk(query, std::move(rest)));
-            ++self->m_shownSearches;
-            Q_EMIT self->searchShown();
+            const auto show = [self, query, generation, hits](bool miles) {
+                if (!self || generation != self->m_generation)
+                    return;
+                std::vector<Command> rest = commandsMatching(self->m_commands, query);
+                rest.reserve(rest.size() + size_t(hits.size()));
+                for (const ValueMap &hit : hits)
+                    rest.push_back(self->entryFromHit(hit, miles));
+                self->m_model->setEntries(self->withAsk(query, std::move(rest)));
+                ++self->m_shownSearches;
+                Q_EMIT self->searchShown();
+            };
+            if (!self->m_services.athleteUsesMiles)
+                return show(false);
+            // The athlete's settings are read off the interface thread.
+            runInBackground(self->m_unitRead, self->m_services.athleteUsesMiles, show);
         });
     });
     if (!mobile) {
@@ -546,7 +563,7 @@ Command CommandDialog::askEntry(const QString &query) const
     return command;
 }
 
-Command CommandDialog::entryFromHit(const ValueMap &hit)
+Command CommandDialog::entryFromHit(const ValueMap &hit, bool miles)
 {
     QPointer<QWidget> context(this);
     const QWidget *formatContext = this;
@@ -557,7 +574,8 @@ Command CommandDialog::entryFromHit(const ValueMap &hit)
         },
         [formatContext](const DateTime &at) {
             return DateFormatHelper::getSimpleDateFormatWithoutListening(formatContext).format(at);
-        });
+        },
+        miles);
     Command command;
     command.name = text.name;
     command.secondaryParts = text.parts;

@@ -56,6 +56,8 @@ struct CommandPaletteServices
     std::function<QStringList()> connectedIntegrations;
     CommandPaletteNavigation navigation;
     PaletteSearch search;
+    /// Whether the athlete's unit is miles; read on a worker with each search's hits.
+    std::function<bool()> athleteUsesMiles;
     std::optional<AskAssistantHook> ask;
     std::function<void(const QString &sessionId)> openSession;
     std::function<void(const QString &sleepId, const QString &integration, const QString &title)>
@@ -105,7 +107,7 @@ private:
     void showAll();
     void select(int index);
     Command askEntry(const QString &query) const;
-    Command entryFromHit(const ValueMap &hit);
+    Command entryFromHit(const ValueMap &hit, bool miles);
     std::vector<Command> withAsk(const QString &query, std::vector<Command> rest) const;
 
     std::vector<Command> m_commands;
@@ -116,6 +118,8 @@ private:
     QListView *m_list;
     CommandListModel *m_model;
     QTimer *m_debounce;
+    /// The context of the athlete unit reads, one per search shown.
+    QObject *m_unitRead = nullptr;
     QVariantAnimation *m_entrance = nullptr;
     int m_generation = 0;
     int m_shownSearches = 0;

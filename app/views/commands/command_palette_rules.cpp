@@ -8,6 +8,7 @@
 #include "core/foundation/l10n/texts/sleep_explorer_texts.h"
 #include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "models/widget_models/value_formatting.h"
 
 #include <QEasingCurve>
 #include <QHash>
@@ -21,6 +22,7 @@ namespace velmora {
 namespace {
 
 const QString kSeparator = QStringLiteral("\u2022");
+constexpr double kMilesPerMetre = 1.0 / 1609.344;
 
 QString integrationOfRefresh(const QString &name)
 {
@@ -165,7 +167,7 @@ DateTimeRange refreshAllIntegrationsRange(const DateTime &now)
 
 SearchHitText describeSearchHit(const ValueMap &hit,
     const std::function<QString(const DateTime &)> &dateTimeText,
-    const std::function<QString(const DateTime &)> &dateText)
+    const std::function<QString(const DateTime &)> &dateText, bool miles)
 {
     SearchHitText text;
     text.kind = hit.value(u"resultType").toString();
@@ -177,12 +179,16 @@ SearchHitText describeSearchHit(const ValueMap &hit,
         text.name = sportDisplayName(valueText(hit.value(u"type")));
         text.icon = glyph::footprints;
         text.date = dateOf(hit.value(u"startTime"));
-        const double distance = numberOf(hit.value(u"distance"));
+        double distance = numberOf(hit.value(u"distance"));
+        if (!std::isfinite(distance))
+            distance = 0;
         const int64_t minutes = int64_t(std::floor(numberOf(hit.value(u"duration")) / 60.0));
         text.parts << (text.date ? dateTimeText(*text.date) : tx(l10n::palUnknownTime))
                    << kSeparator << source << kSeparator
-                   << decimalText(QString::number(distance, 'f', 1)) + u'm' << kSeparator
-                   << QString::number(minutes) + QStringLiteral(" min");
+                   << (miles ? decimalText(toFixed(distance * kMilesPerMetre, 1))
+                                  + QStringLiteral(" mi")
+                             : formatDistance(distance))
+                   << kSeparator << QString::number(minutes) + QStringLiteral(" min");
     } else if (text.kind == QLatin1String("sleep")) {
         text.name = tx(l10n::palSleepSession);
         text.icon = glyph::moon;

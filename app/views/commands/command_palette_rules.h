@@ -54,9 +54,10 @@ struct PaletteEntrance
 inline constexpr int kPaletteEntranceMs = 300;
 PaletteEntrance paletteEntranceAt(double t);
 
-/// dateTimeText writes a time with seconds, dateText a date, both in the theme's format.
+/// dateTimeText writes a time with seconds, dateText a date, both in the theme's format; a
+/// session's distance is in the athlete's unit (miles when `miles`).
 SearchHitText describeSearchHit(const ValueMap &hit,
     const std::function<QString(const DateTime &)> &dateTimeText,
-    const std::function<QString(const DateTime &)> &dateText);
+    const std::function<QString(const DateTime &)> &dateText, bool miles);
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 #include "kit/graph_editors/metric_list/graph_limit_controls.h"
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
 
@@ -12,6 +12,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "models/widget_models/uuid_text.h"
 
@@ -35,6 +36,11 @@ GraphLimitEditorMobile::GraphLimitEditorMobile(std::vector<GraphLimit> limits,
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    // Built anew in the language chosen; the texts typed are kept in the draft and the rows.
+    onUiLanguageChange(this, [this] {
+        if (!m_closing)
+            rebuild();
+    });
 }
 
 GraphLimitEditorMobile::~GraphLimitEditorMobile()
@@ -218,12 +224,12 @@ void GraphLimitEditorMobile::rebuild()
         h->addWidget(dot);
         h->addWidget(new QLabel(limitTypeName(l.type()), trailing));
         auto *edit = new VelmoraIconButton(
-            open ? glyph::check : glyph::pencil, [this, i] { toggleRow(i); },
-            QStringLiteral("Edit"), 16, trailing);
+            open ? glyph::check : glyph::pencil, [this, i] { toggleRow(i); }, tx(l10n::geEdit), 16,
+            trailing);
         edit->setObjectName(QStringLiteral("toggle_limit_row"));
         h->addWidget(edit);
         auto *remove = new VelmoraIconButton(
-            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16, trailing);
+            glyph::trash2, [this, i] { removeLimit(i); }, tx(l10n::geRemove), 16, trailing);
         remove->setObjectName(QStringLiteral("remove_limit"));
         h->addWidget(remove);
         auto *title = new QLabel(limitValueText(l.value()), this);
@@ -237,7 +243,7 @@ void GraphLimitEditorMobile::rebuild()
             m_openField = field;
             auto *type = makeTypeDropdown(
                 l.type(), [this, i](const LimitType &t) { updateLimitType(i, t); },
-                QStringLiteral("Type"), std::numeric_limits<double>::infinity(), this);
+                tx(l10n::geType), std::numeric_limits<double>::infinity(), this);
             auto *color = makeColorButton(
                 QColor::fromRgba(l.colorArgb()), [this, i] { openLimitColorDialog(i); }, this);
             m_column->addWidget(new IosSettingsSection({}, {}, {field, type, color}, this));
@@ -245,22 +251,22 @@ void GraphLimitEditorMobile::rebuild()
     }
     m_column->addSpacing(8);
     TextInputOptions o;
-    o.label = tx(l10n::commonValue);
+    o.label = tx(l10n::geValue);
     o.errorText = m_draft.error;
     o.onChanged = [this](const QString &t) { setNewValueText(t); };
     m_newField = new VelmoraDenseTextField(o, this);
     m_newField->setObjectName(QStringLiteral("new_limit_value"));
     m_newField->setText(m_draft.value);
     auto *type = makeTypeDropdown(
-        m_draft.type, [this](const LimitType &t) { setNewType(t); }, QStringLiteral("Type"),
+        m_draft.type, [this](const LimitType &t) { setNewType(t); }, tx(l10n::geType),
         std::numeric_limits<double>::infinity(), this);
     auto *color = makeColorButton(
         m_draft.color, [this] { openNewLimitColorDialog(); }, this);
     auto *add = new VelmoraButton(
-        QStringLiteral("Add Visualization"), [this] { addLimit(); }, this);
+        tx(l10n::geAddVisualization), [this] { addLimit(); }, this);
     add->setObjectName(QStringLiteral("add_limit"));
     m_column->addWidget(new IosSettingsSection(
-        QStringLiteral("Add New Visualization"), {}, {m_newField, type, color, add}, this));
+        tx(l10n::geAddNewVisualization), {}, {m_newField, type, color, add}, this));
 }
 
 } // namespace velmora
