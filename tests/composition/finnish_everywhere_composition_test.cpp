@@ -1935,6 +1935,36 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
+        // With every kind, Polar's sessions in both of its formats too: its second run then
+        // lists them among what it found stored.
+        const std::pair<QString, QByteArray> polarSessions[] = {
+            {folder
+                    + QStringLiteral("/training-session-2024-05-01-"
+                                     "11111111-1111-4111-8111-111111111111.json"),
+                R"({"startTime": "2024-05-01T07:00:00.000", "stopTime": "2024-05-01T07:30:00.000",
+                "durationMillis": 1800000, "distanceMeters": 5000, "hrAvg": 140, "hrMax": 170,
+                "exercises": [{"startTime": "2024-05-01T07:00:00.000",
+                    "stopTime": "2024-05-01T07:30:00.000", "distanceMeters": 5000,
+                    "sport": "RUNNING"}]})"},
+            {folder
+                    + QStringLiteral("/training-session-2024-05-02-"
+                                     "22222222-2222-4222-8222-222222222222.json"),
+                R"({"startTime": "2024-05-02T18:00:00", "stopTime": "2024-05-02T19:00:00",
+                "duration": "PT1H", "distance": 30000, "exercises": [{
+                    "startTime": "2024-05-02T18:00:00", "stopTime": "2024-05-02T19:00:00",
+                    "distance": 30000, "sport": {"id": 2}}]})"},
+            {folder + QStringLiteral("/sleep_result_2024.json"),
+                R"([{"night": "2024-05-01", "evaluation": {"sleepType": "SLEEP"},
+                "sleepResult": {"hypnogram": {"sleepStart": "2024-05-01T23:00:00",
+                    "sleepEnd": "2024-05-02T07:00:00",
+                    "sleepStateChanges": [{"offsetFromStart": "PT0S", "state": "NONREM2"}]}}}])"},
+        };
+        if (everyKind)
+            for (const auto &[path, bytes] : polarSessions) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(bytes);
+            }
         // Every kind of data chosen, the zones too (a second run then finds them stored and
         // says so at length).
         if (everyKind)
@@ -2457,7 +2487,8 @@ const Stop kClippingStops[] = {
         {"integration_tile_garmin", "integration_import_history"}, nullptr, {}, false,
         Stop::Details::importFinished},
     // Every kind chosen and run twice: the second run's status names all it found stored
-    // already ("… no new data found: Heart rate zones already stored, Power zones …").
+    // already ("… no new data found: Heart rate zones already stored, Power zones …", and for
+    // Polar "2 training sessions already stored, …").
     {QStringLiteral("polar import long status"), page::integrations, false,
         {"integration_tile_polar", "integration_import_history"}, nullptr, {}, false,
         Stop::Details::importEveryKindTwice},
