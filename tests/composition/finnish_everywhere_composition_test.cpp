@@ -1935,6 +1935,36 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
+        // With every kind, Polar's sessions in both of its formats too: its second run then
+        // lists them among what it found stored.
+        const std::pair<QString, QByteArray> polarSessions[] = {
+            {folder
+                    + QStringLiteral("/training-session-2024-05-01-"
+                                     "11111111-1111-4111-8111-111111111111.json"),
+                R"({"startTime": "2024-05-01T07:00:00.000", "stopTime": "2024-05-01T07:30:00.000",
+                "durationMillis": 1800000, "distanceMeters": 5000, "hrAvg": 140, "hrMax": 170,
+                "exercises": [{"startTime": "2024-05-01T07:00:00.000",
+                    "stopTime": "2024-05-01T07:30:00.000", "distanceMeters": 5000,
+                    "sport": "RUNNING"}]})"},
+            {folder
+                    + QStringLiteral("/training-session-2024-05-02-"
+                                     "22222222-2222-4222-8222-222222222222.json"),
+                R"({"startTime": "2024-05-02T18:00:00", "stopTime": "2024-05-02T19:00:00",
+                "duration": "PT1H", "distance": 30000, "exercises": [{
+                    "startTime": "2024-05-02T18:00:00", "stopTime": "2024-05-02T19:00:00",
+                    "distance": 30000, "sport": {"id": 2}}]})"},
+            {folder + QStringLiteral("/sleep_result_2024.json"),
+                R"([{"night": "2024-05-01", "evaluation": {"sleepType": "SLEEP"},
+                "sleepResult": {"hypnogram": {"sleepStart": "2024-05-01T23:00:00",
+                    "sleepEnd": "2024-05-02T07:00:00",
+                    "sleepStateChanges": [{"offsetFromStart": "PT0S", "state": "NONREM2"}]}}}])"},
+        };
+        if (everyKind)
+            for (const auto &[path, bytes] : polarSessions) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(bytes);
+            }
         // Every kind of data chosen, the zones too (a second run then finds them stored and
         // says so at length).
         if (everyKind)
@@ -2457,7 +2487,8 @@ const Stop kClippingStops[] = {
         {"integration_tile_garmin", "integration_import_history"}, nullptr, {}, false,
         Stop::Details::importFinished},
     // Every kind chosen and run twice: the second run's status names all it found stored
-    // already ("… no new data found: Heart rate zones already stored, Power zones …").
+    // already ("… no new data found: Heart rate zones already stored, Power zones …", and for
+    // Polar "2 training sessions already stored, …").
     {QStringLiteral("polar import long status"), page::integrations, false,
         {"integration_tile_polar", "integration_import_history"}, nullptr, {}, false,
         Stop::Details::importEveryKindTwice},
@@ -3101,6 +3132,37 @@ QStringList decimalPointsInCells(const QList<Shown> &shown)
     return faults;
 }
 
+} // namespace
+} // namespace velmora::test
+
+#include "views/agent_composer/agent_chat_input_widget.h"
+#include "views/home_assistant/widget_chat_interfaces.h"
+
+#include <atomic>
+#include <semaphore>
+
+namespace velmora::test {
+namespace {
+
+/// The dashboards of a widget asked for on one and placed after a switch to the other; their
+/// names read the same in both languages.
+const QString kAskedOnName = QStringLiteral("K1");
+const QString kSwitchedToName = QStringLiteral("K2");
+const QString kWidgetGenerate = QStringLiteral("/api/ai/widget-generate");
+
+/// The assistant's answer: a tile made as the widget dialog makes it, without its id.
+QByteArray generatedTileReply()
+{
+    ValueMap doc = documentForView(
+        newDialogWidget(std::nullopt, std::nullopt, newUuidV4()), WidgetView::recentTraining)
+                       .copyWith({.title = QStringLiteral("42")})
+                       .toMap();
+    doc.remove(u"id");
+    return toJsonBytes(
+        ValueMap {{"type", "tool_instruction"}, {"tool", "create_or_update_dashboard_widget"},
+            {"arguments", ValueMap {{"velmora_widget", toJsonText(doc)}}}});
+}
+
 /// A dashboard of the tiles that show sessions, named as a Finnish user names it.
 QString sessionTilesName()
 {
@@ -3219,6 +3281,16 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return done; }));
     }
 
+    void addAskedOnDashboards()
+    {
+        storedNames().insert(kAskedOnName);
+        storedNames().insert(kSwitchedToName);
+        bool done = false;
+        service<HomePageController>()->addDashboards(
+            {{kAskedOnName, {}}, {kSwitchedToName, {}}}, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
     /// The shown button of the open dialog that reads so.
     static QAbstractButton *dialogButton(const QString &text)
     {
@@ -3323,6 +3395,57 @@ protected:
                     t.closeWindows();
                     return shown;
                 }},
+            // A tile asked of the assistant on one dashboard lands after the user has switched
+            // to another, and the store refuses to write it to the one it was asked on.
+            {QStringLiteral("widget add refused"),
+                [](FinnishEverywhereLate &t) {
+                    EXPECT_NE(t.showPage(page::home), nullptr);
+                    t.showDashboard(kAskedOnName);
+                    auto home = t.service<HomePageController>();
+                    const QString askedOn
+                        = home->selectedDashboard() ? home->selectedDashboard()->id() : QString();
+                    // The empty dashboard's own composer, or the docked one: both place what they
+                    // make.
+                    GenerateWidgetChatInterface *composer = nullptr;
+                    EXPECT_TRUE(waitUntil([&] {
+                        for (auto *c : t.window()->findChildren<GenerateWidgetChatInterface *>())
+                            if (c->isVisible() && c->input())
+                                composer = c;
+                        return composer != nullptr;
+                    })) << "the home page shows no composer";
+                    if (!composer)
+                        return QList<Shown> {};
+                    // The answer is held until the switch is made.
+                    struct Held
+                    {
+                        std::atomic<bool> asked {false};
+                        std::binary_semaphore answer {0};
+                    };
+                    auto held = std::make_shared<Held>();
+                    const QByteArray reply = generatedTileReply();
+                    backend().onRequest("POST", kWidgetGenerate, [held, reply](const auto &) {
+                        held->asked = true;
+                        held->answer.try_acquire_for(std::chrono::seconds(60));
+                        return FakeResponse::json(200, reply);
+                    });
+                    composer->input()->setText(QStringLiteral("42"));
+                    composer->input()->sendMessage();
+                    EXPECT_TRUE(waitUntil([&] { return held->asked.load(); }))
+                        << "the tile was not asked for";
+                    // Not waited quiet: the held answer is work in flight.
+                    bool switched = false;
+                    home->switchToDashboard(kSwitchedToName, false, [&] { switched = true; });
+                    EXPECT_TRUE(waitUntil([&] {
+                        return switched && home->selectedDashboardName() == kSwitchedToName;
+                    }));
+                    setAtomicWriteFaultHookForTesting(
+                        [askedOn](const QString &path) { return !path.contains(askedOn); });
+                    QList<Shown> shown
+                        = t.nextToast([held] { held->answer.release(); }, "widget_add_refused");
+                    setAtomicWriteFaultHookForTesting({});
+                    t.closeWindows();
+                    return shown;
+                }},
             // The store refuses the notes: the error toast.
             {QStringLiteral("notes refused"),
                 [](FinnishEverywhereLate &t) {
@@ -3371,6 +3494,7 @@ TEST_F(FinnishEverywhereLate, the_places_reached_late_speak_finnish_after_a_swit
     ASSERT_GT(importReferenceSessions(3), 0);
     addManualMetric();
     addSessionTiles();
+    addAskedOnDashboards();
     if (auto toaster = service<VelmoraToaster>())
         toaster->dismiss();
     service<ThemeController>()->setDarkMode(darkGrabs());
