@@ -2894,7 +2894,7 @@ TEST_F(CompactAthletePage, a_refused_save_leaves_every_reader_with_what_is_store
 
 // The wide page's decimal fields follow a change of language as its zone names do: "70.4" reads
 // "70,4" in Finnish and back. A value being typed keeps its digits, its cursor and its focus;
-// only the decimal mark changes, and it saves as typed.
+// only the decimal mark changes, and it saves as typed. The open pace bound reads "Ei rajaa".
 TEST_F(CompactAthletePage, the_wide_pages_decimals_follow_a_switch_of_language_and_keep_an_edit)
 {
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
@@ -2928,23 +2928,32 @@ TEST_F(CompactAthletePage, the_wide_pages_decimals_follow_a_switch_of_language_a
         return upper ? upper->text() : QString();
     };
     EXPECT_EQ(powerUpper(), QStringLiteral("55.0"));
+    // And the fastest pace zone's open bound is words.
+    const auto openPace = [&]() -> QString {
+        QWidget *row = shownControl("athlete_pace_row_4");
+        auto *upper = row ? row->findChild<KitTextInput *>(QStringLiteral("zone_upper")) : nullptr;
+        return upper ? upper->text() : QString();
+    };
+    EXPECT_EQ(openPace(), QStringLiteral("No limit"));
     struct Case
     {
         const char *language;
         QString weight;
         QString vo2max;
         QString powerUpper;
+        QString openPace;
     };
-    const Case cases[] = {{"fi", "70,4", "53,5", "55,0"}, {"en", "70.4", "53.5", "55.0"},
-        {"fi", "70,4", "53,5", "55,0"}};
+    const Case cases[] = {{"fi", "70,4", "53,5", "55,0", "Ei rajaa"},
+        {"en", "70.4", "53.5", "55.0", "No limit"}, {"fi", "70,4", "53,5", "55,0", "Ei rajaa"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
         chooseLanguage(c.language);
         EXPECT_TRUE(waitUntil([&] {
             return weight->text() == c.weight && vo2max->text() == c.vo2max
-                && powerUpper() == c.powerUpper;
+                && powerUpper() == c.powerUpper && openPace() == c.openPace;
         })) << weight->text().toStdString()
-            << " / " << vo2max->text().toStdString() << " / " << powerUpper().toStdString();
+            << " / " << vo2max->text().toStdString() << " / " << powerUpper().toStdString() << " / "
+            << openPace().toStdString();
         EXPECT_TRUE(line->hasFocus());
         EXPECT_EQ(line->cursorPosition(), 2);
     }

@@ -231,11 +231,18 @@ void AthleteSettingsController::showDecimalMarks()
 {
     m_fields.weight = decimalFieldText(m_fields.weight);
     m_fields.vo2max = decimalFieldText(m_fields.vo2max);
-    // Power bounds are decimals too ("55,0"); the others (whole, "m:ss") read as they are.
+    // Power bounds are decimals too ("55,0"); the others (whole, "m:ss") read as they are, and
+    // the fastest pace zone's open bound ("No limit") reads in the new language.
+    const auto shown = [](const QString &bound) {
+        for (const char16_t *open : {l10n::athNoLimit.en, l10n::athNoLimit.fi})
+            if (bound == QString::fromUtf16(open))
+                return tx(l10n::athNoLimit);
+        return decimalFieldText(bound);
+    };
     for (ZoneKind kind : {ZoneKind::heartRate, ZoneKind::pace, ZoneKind::power})
         for (ZoneRowTexts &row : rows(kind)) {
-            row.lower = decimalFieldText(row.lower);
-            row.upper = decimalFieldText(row.upper);
+            row.lower = shown(row.lower);
+            row.upper = shown(row.upper);
         }
 }
 

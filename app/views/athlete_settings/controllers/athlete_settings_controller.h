@@ -83,7 +83,8 @@ public:
     /// After a change of language: the zones' default names read in the new one.
     void showDefaultZoneNames();
     /// After a change of language: the decimal fields (weight, VO2 max, power bounds) written
-    /// with its decimal mark, their digits as typed, saved or not. The view rewrites its fields.
+    /// with its decimal mark, their digits as typed, saved or not, and "No limit" in its words.
+    /// The view rewrites its fields.
     void showDecimalMarks();
     void setLoadMetrics(std::optional<QString> acute, std::optional<QString> chronic);
 
