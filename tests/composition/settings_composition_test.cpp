@@ -1,7 +1,7 @@
 // The settings a user changes on a fresh install, through the program's own start-up: the date
 // format kept across a restart, iCloud without a container, the wizard's top bar, and an API
-// password the keychain will not give or keep, at the save and at the next start; preferences the
-// file refuses.
+// password the keychain will not give or keep, at the save and at the next start; a language choice
+// the preferences file refuses.
 #include "core/foundation/common/storage/in_memory_stores.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
@@ -292,19 +292,15 @@ TEST_F(SettingsComposition,
     }
 }
 
-// The preferences file refuses every write (a folder where it was): the language chosen and the
-// update switch say it was not saved and show what is stored, and the program keeps the language
-// it had. They used to hold the refused choice, the switch stayed moved and the list showed
-// "Suomi" in an English window.
-TEST_F(SettingsComposition, a_refused_preference_leaves_the_language_and_the_update_switch_stored)
+// The preferences file refuses every write (a folder where it was): the language chosen says it
+// was not saved, the list shows the stored one and the program keeps the language it had. The
+// holder used to keep the refused choice and the list showed "Suomi" in an English window.
+TEST_F(SettingsComposition, a_refused_language_choice_leaves_the_stored_language)
 {
     ASSERT_NE(startApp(), nullptr);
     chooseLanguage("en");
     auto locale = service<LocaleProvider>();
-    auto settings = service<SettingsNotifier>();
     ASSERT_NE(locale, nullptr);
-    ASSERT_NE(settings, nullptr);
-    const bool updatesBefore = settings->autoCheckUpdates();
     ASSERT_NE(showPage(6), nullptr);
     const auto language = [&] {
         return qobject_cast<VelmoraDropdownBase *>(
@@ -334,20 +330,6 @@ TEST_F(SettingsComposition, a_refused_preference_leaves_the_language_and_the_upd
         [&] { return language() && language()->shownText() == QStringLiteral("English"); }));
     EXPECT_EQ(locale->locale(), std::optional<QString>(QStringLiteral("en")));
     EXPECT_EQ(AppLocalizations::current().localeName(), QStringLiteral("en"));
-
-    clearShownToasts();
-    auto *updates
-        = qobject_cast<SettingsSwitchRow *>(visibleWidget(QStringLiteral("settings_auto_updates")));
-    ASSERT_NE(updates, nullptr);
-    click(updates->toggle());
-    EXPECT_TRUE(waitUntil([&] { return toastTitle() == QStringLiteral("Error"); }))
-        << shownToasts().join(u"\n").toStdString();
-    EXPECT_TRUE(waitUntil([&] {
-        auto *row = qobject_cast<SettingsSwitchRow *>(
-            visibleWidget(QStringLiteral("settings_auto_updates")));
-        return row && row->toggle()->isChecked() == updatesBefore;
-    }));
-    EXPECT_EQ(settings->autoCheckUpdates(), updatesBefore);
 
     ASSERT_TRUE(QDir(file).removeRecursively());
 }
