@@ -201,6 +201,27 @@ TEST(AthleteSettingsRules, decimal_fields_follow_the_language_and_read_back)
     });
 }
 
+// At a change of language a decimal field keeps its digits as typed and takes the new mark;
+// anything that is not a number (half typed, a pace, "No limit") stays as it is.
+TEST(AthleteSettingsRules, a_decimal_field_takes_the_mark_of_the_language_shown)
+{
+    struct Case
+    {
+        QString typed;
+        QString english;
+        QString finnish;
+    };
+    const Case cases[]
+        = {{"70.4", "70.4", "70,4"}, {"70,4", "70.4", "70,4"}, {"68.26", "68.26", "68,26"},
+            {"70", "70", "70"}, {"70.", "70.", "70,"}, {"", "", ""}, {"4:30", "4:30", "4:30"},
+            {"7o.4", "7o.4", "7o.4"}, {"5,2,1", "5,2,1", "5,2,1"}, {"nan", "nan", "nan"}};
+    inEachLanguage([&](bool fi) {
+        for (const Case &c : cases)
+            EXPECT_EQ(decimalFieldText(c.typed), fi ? c.finnish : c.english)
+                << c.typed.toStdString();
+    });
+}
+
 TEST(AthleteSettingsRules, default_zone_names_read_in_the_language_shown_and_are_stored_as_made)
 {
     struct Case

@@ -240,7 +240,9 @@ TEST_F(AthleteSettingsViewTest, a_unit_change_is_stored_at_once_and_a_failed_one
     EXPECT_EQ(toastTitle(), QStringLiteral("Error"));
     EXPECT_EQ(toastMessage(), QStringLiteral("Failed to save settings: No space left on device"));
     EXPECT_EQ(files->stored().speedUnit, SpeedUnit::miles);
-    EXPECT_TRUE(view->findChild<QAbstractButton *>(QStringLiteral("athlete_unit_km"))->isChecked());
+    // Not stored, so not kept: the page shows the stored unit again.
+    EXPECT_TRUE(view->findChild<QAbstractButton *>(QStringLiteral("athlete_unit_mi"))->isChecked());
+    EXPECT_EQ(holder->settings().speedUnit, SpeedUnit::miles);
 
     press(QStringLiteral("athlete_save"));
     EXPECT_EQ(toastMessage(), QStringLiteral("Failed to save settings: No space left on device"));

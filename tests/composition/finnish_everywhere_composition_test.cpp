@@ -2969,6 +2969,170 @@ TEST_F(CompactAthletePage, a_refused_save_gives_its_reason_in_the_language_shown
         toaster->dismiss();
 }
 
+// A save the settings file refuses changes nothing in this run: the narrow page, the wide page
+// and every other reader keep what the file holds, and the toast says it was not saved. The
+// program used to hold the refused value, so the page showed "251 W" until the next start.
+TEST_F(CompactAthletePage, a_refused_save_leaves_every_reader_with_what_is_stored)
+{
+    ASSERT_NE(startApp(StartOptions {kNarrow}), nullptr);
+    AthleteSettingsChanges start;
+    start.ftp = 250;
+    start.weightKg = 70.4;
+    store(start);
+    const auto refuseAthleteWrites = [] {
+        setAtomicWriteFaultHookForTesting(
+            [](const QString &path) { return !path.contains(QLatin1String("athlete")); });
+    };
+    const auto toastShown = [&] {
+        const bool shown = waitUntil([&] { return shownControl("VelmoraToast") != nullptr; });
+        setAtomicWriteFaultHookForTesting({});
+        return shown;
+    };
+    const auto dismissToast = [&] {
+        if (auto toaster = service<VelmoraToaster>())
+            toaster->dismiss();
+        waitUntil([&] { return shownControl("VelmoraToast") == nullptr; });
+    };
+
+    // The narrow page: a value chosen in a dialog.
+    AthleteSettingsMobile *page = openAthletePage();
+    ASSERT_NE(page, nullptr);
+    refuseAthleteWrites();
+    pressControl("athlete_tile_ftp");
+    answer("number_picker_field", QStringLiteral("251"));
+    ASSERT_TRUE(toastShown()) << "the refused save showed no toast";
+    waitUntilQuiet();
+    auto *ftpTile = page->findChild<IosSettingsListTile *>(QStringLiteral("athlete_tile_ftp"));
+    ASSERT_NE(ftpTile, nullptr);
+    EXPECT_EQ(ftpTile->trailingLabel()->text(), QStringLiteral("250 W"));
+    EXPECT_EQ(stored().ftp, 250);
+    EXPECT_EQ(page->profile()->ftp, 250);
+    dismissToast();
+
+    // The wide page: typed fields, then "Save".
+    window()->resize(kWidth, kHeight);
+    ASSERT_NE(showPage(page::settings), nullptr);
+    KitTextInput *ftp = nullptr;
+    KitTextInput *weight = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        ftp = qobject_cast<KitTextInput *>(shownControl("athlete_ftp"));
+        weight = qobject_cast<KitTextInput *>(shownControl("athlete_weight"));
+        return ftp && weight && ftp->text() == QStringLiteral("250");
+    })) << "the wide page did not show the stored FTP";
+    const auto typeInto = [](KitTextInput *field, const QString &text) {
+        QLineEdit *line = field->lineEdit();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, text);
+    };
+    typeInto(ftp, QStringLiteral("260"));
+    typeInto(weight, QStringLiteral("72.5"));
+    refuseAthleteWrites();
+    pressControl("athlete_save_power");
+    ASSERT_TRUE(toastShown()) << "the refused save on the wide page showed no toast";
+    waitUntilQuiet();
+    QList<Shown> texts;
+    collectTexts(texts, shownControl("VelmoraToast"));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const Shown &s) {
+        return s.text.startsWith(QStringLiteral("Failed to save settings: "));
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        return ftp->text() == QStringLiteral("250") && weight->text() == QStringLiteral("70.4");
+    })) << "the wide page shows "
+        << ftp->text().toStdString() << " W, " << weight->text().toStdString() << " kg";
+    EXPECT_EQ(stored().ftp, 250);
+    EXPECT_DOUBLE_EQ(stored().weightKg, 70.4);
+    dismissToast();
+
+    // A save the file takes is held and shown as before.
+    typeInto(ftp, QStringLiteral("262"));
+    pressControl("athlete_save_power");
+    EXPECT_TRUE(waitUntil([&] { return stored().ftp == 262; }));
+    EXPECT_EQ(ftp->text(), QStringLiteral("262"));
+}
+
+// The wide page's decimal fields follow a change of language as its zone names do: "70.4" reads
+// "70,4" in Finnish and back. A value being typed keeps its digits, its cursor and its focus;
+// only the decimal mark changes, and it saves as typed. The open pace bound reads "Ei rajaa".
+TEST_F(CompactAthletePage, the_wide_pages_decimals_follow_a_switch_of_language_and_keep_an_edit)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    service<ThemeController>()->setDarkMode(darkGrabs());
+    AthleteSettingsChanges start;
+    start.weightKg = 70.4;
+    start.vo2max = std::optional<double>(52.5);
+    store(start);
+    ASSERT_NE(showPage(page::settings), nullptr);
+    KitTextInput *weight = nullptr;
+    KitTextInput *vo2max = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        weight = qobject_cast<KitTextInput *>(shownControl("athlete_weight"));
+        vo2max = qobject_cast<KitTextInput *>(shownControl("athlete_vo2max"));
+        return weight && vo2max && weight->text() == QStringLiteral("70.4");
+    })) << "the wide page did not show the stored weight";
+    // An edit under way: "53.5" typed, the cursor put back after "53".
+    QLineEdit *line = vo2max->lineEdit();
+    window()->activateWindow();
+    line->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return line->hasFocus(); }));
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, QStringLiteral("53.5"));
+    line->setCursorPosition(2);
+
+    // The power zones' bounds are decimals as well.
+    const auto powerUpper = [&]() -> QString {
+        QWidget *row = shownControl("athlete_power_row_0");
+        auto *upper = row ? row->findChild<KitTextInput *>(QStringLiteral("zone_upper")) : nullptr;
+        return upper ? upper->text() : QString();
+    };
+    EXPECT_EQ(powerUpper(), QStringLiteral("55.0"));
+    // And the fastest pace zone's open bound is words.
+    const auto openPace = [&]() -> QString {
+        QWidget *row = shownControl("athlete_pace_row_4");
+        auto *upper = row ? row->findChild<KitTextInput *>(QStringLiteral("zone_upper")) : nullptr;
+        return upper ? upper->text() : QString();
+    };
+    EXPECT_EQ(openPace(), QStringLiteral("No limit"));
+    struct Case
+    {
+        const char *language;
+        QString weight;
+        QString vo2max;
+        QString powerUpper;
+        QString openPace;
+    };
+    const Case cases[] = {{"fi", "70,4", "53,5", "55,0", "Ei rajaa"},
+        {"en", "70.4", "53.5", "55.0", "No limit"}, {"fi", "70,4", "53,5", "55,0", "Ei rajaa"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        chooseLanguage(c.language);
+        EXPECT_TRUE(waitUntil([&] {
+            return weight->text() == c.weight && vo2max->text() == c.vo2max
+                && powerUpper() == c.powerUpper && openPace() == c.openPace;
+        })) << weight->text().toStdString()
+            << " / " << vo2max->text().toStdString() << " / " << powerUpper().toStdString() << " / "
+            << openPace().toStdString();
+        EXPECT_TRUE(line->hasFocus());
+        EXPECT_EQ(line->cursorPosition(), 2);
+    }
+    // Typing goes on where the cursor was; the value saves with its decimals.
+    QTest::keyClick(line, Qt::Key_4);
+    EXPECT_EQ(vo2max->text(), QStringLiteral("534,5"));
+    QTest::keyClick(line, Qt::Key_Backspace);
+    pressControl("athlete_save_power");
+    EXPECT_TRUE(waitUntil([&] { return stored().vo2max == std::optional<double>(53.5); }))
+        << stored().vo2max.value_or(0);
+    EXPECT_DOUBLE_EQ(stored().weightKg, 70.4);
+    const QString theme = darkGrabs() ? QStringLiteral("_dark") : QStringLiteral("_light");
+    saveGrab(shownControl("AthleteSettingsView"),
+        QStringLiteral("wide_athlete_page_after_a_switch_fi") + theme);
+    chooseLanguage("en");
+    EXPECT_TRUE(waitUntil([&] { return vo2max->text() == QStringLiteral("53.5"); }));
+    saveGrab(shownControl("AthleteSettingsView"),
+        QStringLiteral("wide_athlete_page_after_a_switch_en") + theme);
+}
+
 // The first-run wizard, step by step, before and after Finnish is chosen while it is open.
 TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once_it_is_chosen)
 {

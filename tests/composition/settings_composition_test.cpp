@@ -1,14 +1,18 @@
 // The settings a user changes on a fresh install, through the program's own start-up: the date
 // format kept across a restart, iCloud without a container, the wizard's top bar, and an API
-// password the keychain will not give or keep, at the save and at the next start.
+// password the keychain will not give or keep, at the save and at the next start; a language choice
+// the preferences file refuses.
 #include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/l10n/app_localizations.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/velmora_theme_notifier.h"
 #include "query/engine/http_api/http_api_startup.h"
 #include "shell/navigation/velmora_app.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
@@ -16,6 +20,8 @@
 #include "views/settings_pages/settings_page_parts.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -284,6 +290,48 @@ TEST_F(SettingsComposition,
             QStringLiteral("advanced_api_off_%1").arg(c.noService ? "no_keychain" : "refused"));
         stopHttpApiServer();
     }
+}
+
+// The preferences file refuses every write (a folder where it was): the language chosen says it
+// was not saved, the list shows the stored one and the program keeps the language it had. The
+// holder used to keep the refused choice and the list showed "Suomi" in an English window.
+TEST_F(SettingsComposition, a_refused_language_choice_leaves_the_stored_language)
+{
+    ASSERT_NE(startApp(), nullptr);
+    chooseLanguage("en");
+    auto locale = service<LocaleProvider>();
+    ASSERT_NE(locale, nullptr);
+    ASSERT_NE(showPage(6), nullptr);
+    const auto language = [&] {
+        return qobject_cast<VelmoraDropdownBase *>(
+            visibleWidget(QStringLiteral("settings_language")));
+    };
+    ASSERT_TRUE(waitUntil([&] { return language() != nullptr; }));
+    ASSERT_EQ(language()->shownText(), QStringLiteral("English"));
+
+    const QString file = homePath(QStringLiteral(".config/Velmora/Velmora.conf"));
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+
+    clearShownToasts();
+    language()->open();
+    ASSERT_NE(language()->openMenu(), nullptr);
+    QAction *finnish = nullptr;
+    for (QAction *action : language()->openMenu()->actions())
+        if (action->text() == QLatin1String("Suomi"))
+            finnish = action;
+    ASSERT_NE(finnish, nullptr);
+    language()->openMenu()->close();
+    finnish->trigger();
+    EXPECT_TRUE(waitUntil([&] { return toastTitle() == QStringLiteral("Error"); }))
+        << shownToasts().join(u"\n").toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] { return language() && language()->shownText() == QStringLiteral("English"); }));
+    EXPECT_EQ(locale->locale(), std::optional<QString>(QStringLiteral("en")));
+    EXPECT_EQ(AppLocalizations::current().localeName(), QStringLiteral("en"));
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
 }
 
 } // namespace

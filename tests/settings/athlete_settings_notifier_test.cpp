@@ -41,6 +41,8 @@ public:
     VoidResult saveAthleteSettings(const AthleteSettings &s) override
     {
         ++saves;
+        if (failSave)
+            return Failure(QStringLiteral("disk full"), FailureKind::io);
         stored = s;
         return {};
     }
@@ -55,6 +57,7 @@ public:
 
     AthleteSettings stored = AthleteSettings::defaultSettings();
     bool failLoad = false;
+    bool failSave = false;
     std::atomic<int> loads = 0;
     int saves = 0;
     QThread *loadThread = nullptr;
@@ -104,6 +107,35 @@ TEST_F(AthleteHolderTest, reading_before_the_load_schedules_exactly_one_load)
     (void)holder.settings();
     QCoreApplication::processEvents();
     EXPECT_FALSE(holder.isLoaded());
+}
+
+// A save the store refuses is returned and changes nothing held: every reader keeps what is
+// stored, and no listener is told of a change that did not happen.
+TEST_F(AthleteHolderTest, a_refused_save_leaves_the_held_profile_as_stored)
+{
+    holder.initialize();
+    const int before = notified;
+    store->failSave = true;
+    AthleteSettingsChanges changes;
+    changes.ftp = 251;
+    const VoidResult saved = holder.updateSettings(holder.settings().copyWith(changes));
+    ASSERT_TRUE(saved.isFailure());
+    EXPECT_EQ(saved.error().message, QStringLiteral("disk full"));
+    EXPECT_EQ(holder.settings(), store->stored);
+    EXPECT_NE(holder.settings().ftp, 251);
+    EXPECT_EQ(notified, before);
+    // Through modifySettings too, and the next save the store takes is held.
+    EXPECT_TRUE(holder
+                    .modifySettings([&](const AthleteSettings &current) {
+                        return Result<AthleteSettings>(current.copyWith(changes));
+                    })
+                    .isFailure());
+    EXPECT_NE(holder.settings().ftp, 251);
+    store->failSave = false;
+    EXPECT_TRUE(holder.updateSettings(holder.settings().copyWith(changes)).isSuccess());
+    EXPECT_EQ(holder.settings().ftp, 251);
+    EXPECT_EQ(store->stored.ftp, 251);
+    EXPECT_EQ(notified, before + 1);
 }
 
 TEST_F(AthleteHolderTest, a_failed_load_keeps_the_profile_counts_as_loaded_and_is_reported)
@@ -169,13 +201,16 @@ public:
     bool released = false;
 };
 
-TEST(AthleteHolderLocks, a_read_during_a_hung_save_answers_with_the_new_profile_at_once)
+// The read answers at once with what the file holds; the new profile is held once it is stored.
+TEST(AthleteHolderLocks, a_read_during_a_hung_save_answers_at_once_with_the_stored_profile)
 {
     auto store = std::make_shared<HangingSaveStore>();
     AthleteSettingsNotifier holder(AthleteSettings::defaultSettings(), store);
     holder.initialize();
     AthleteSettings changed = holder.settings();
+    const int64_t storedFtp = changed.ftp;
     changed.ftp = 321;
+    ASSERT_NE(storedFtp, 321);
     std::thread saver([&] { (void)holder.updateSettings(changed); });
     {
         std::unique_lock lock(store->mutex);
@@ -187,7 +222,8 @@ TEST(AthleteHolderLocks, a_read_during_a_hung_save_answers_with_the_new_profile_
     store->release();
     saver.join();
     ASSERT_TRUE(answered) << "the read waited for the save";
-    EXPECT_EQ(read.get(), 321);
+    EXPECT_EQ(read.get(), storedFtp);
+    EXPECT_EQ(holder.settings().ftp, 321);
 }
 
 class AthleteSettingsWiringTest : public test::TempDirTest
@@ -309,6 +345,8 @@ TEST(LocaleProviderTest, the_choice_is_stored_cleared_and_announced)
     prefs->setFailWrites(true);
     EXPECT_TRUE(provider.setLocaleCode(QStringLiteral("en")).isFailure());
     EXPECT_EQ(notified, 2);
+    // Not stored, so not held: the choice stays what the store has.
+    EXPECT_FALSE(provider.locale().has_value());
 }
 
 } // namespace

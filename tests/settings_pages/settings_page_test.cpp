@@ -257,6 +257,36 @@ TEST_F(SettingsPageTest, a_chosen_date_format_reaches_the_theme_and_shows_as_its
     EXPECT_EQ(toaster->message(), QStringLiteral("Date format updated successfully"));
 }
 
+// The update preference refused by its store: the switch goes back to what is stored and the
+// toast says why; it used to stay moved, and the holder kept the refused value.
+TEST_F(SettingsPageTest, a_refused_update_switch_goes_back_to_the_stored_value)
+{
+    bool stored = true;
+    SettingsNotifierServices services;
+    services.isAutoCheckEnabled = [&stored] { return stored; };
+    services.setAutoCheckEnabled = [](bool) -> VoidResult {
+        return VoidResult::failure(QStringLiteral("access was denied"), FailureKind::io);
+    };
+    makeHolder({}, services);
+    settings->loadAutoUpdatePreference();
+    openPage(1200);
+    const auto updates = [&] {
+        return page->desktopBody()->findChild<SettingsSwitchRow *>(
+            QStringLiteral("settings_auto_updates"));
+    };
+    ASSERT_NE(updates(), nullptr);
+    ASSERT_TRUE(updates()->toggle()->isChecked());
+    click(updates()->toggle());
+    EXPECT_TRUE(waitUntil([&] {
+        flush();
+        return updates() && updates()->toggle()->isChecked();
+    }));
+    EXPECT_TRUE(settings->autoCheckUpdates());
+    ASSERT_TRUE(toaster->hasToast());
+    EXPECT_EQ(toaster->message(),
+        QStringLiteral("Failed to update auto-update setting: access was denied"));
+}
+
 TEST_F(SettingsPageTest, choosing_local_storage_shows_the_restart_notice)
 {
     makeHolder();

@@ -305,8 +305,6 @@ void SettingsNotifier::checkForUpdatesNow(SettingsContext *context)
 
 void SettingsNotifier::toggleAutoCheckUpdates(bool enabled, SettingsContext *context)
 {
-    m_autoCheckUpdates = enabled;
-    Q_EMIT changed();
     auto stored = m_services.setAutoCheckEnabled
         ? m_services.setAutoCheckEnabled(enabled)
         : VoidResult::failure(QStringLiteral("no update preference store"));
@@ -314,8 +312,12 @@ void SettingsNotifier::toggleAutoCheckUpdates(bool enabled, SettingsContext *con
         m_logger.error(QStringLiteral("Error toggling auto-update: ") + stored.error().message);
         report(context, tx(l10n::commonError),
             tx(l10n::toastAutoUpdateFailed).arg(stored.error().message), SnackbarType::error);
+        // The switch moved under the user's hand: told again, it goes back to what is stored.
+        Q_EMIT changed();
         return;
     }
+    m_autoCheckUpdates = enabled;
+    Q_EMIT changed();
     if (enabled)
         report(context, tx(l10n::toastAutoUpdateOn), tx(l10n::toastAutoUpdateOnText),
             SnackbarType::success);

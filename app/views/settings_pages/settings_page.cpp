@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/dialog_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/settings_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/types/clock.h"
 #include "kit/components/layout/velmora_constrained_frame.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
@@ -13,6 +14,7 @@
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "stores/settings/providers/locale_provider.h"
@@ -354,9 +356,17 @@ void SettingsPage::buildPreferences(QVBoxLayout *column, QWidget *parent)
     auto locale = m_deps.locale;
     auto *language = new VelmoraDropdownButton<QString>(
         selectedLanguageChoice(locale ? locale->locale() : std::nullopt),
-        [locale](const QString &choice) {
-            if (locale)
-                (void)locale->setLocaleCode(languageCodeForChoice(choice));
+        [locale, self = QPointer<SettingsPage>(this)](const QString &choice) {
+            if (!locale)
+                return;
+            const VoidResult stored = locale->setLocaleCode(languageCodeForChoice(choice));
+            if (stored.isFailure() && self) {
+                // Not stored, so not chosen: the list shows the language in use again.
+                showVelmoraSnackbar(self, tx(l10n::commonError),
+                    tx(l10n::toastSaveSettingsFailed).arg(stored.error().message),
+                    SnackbarType::error);
+                self->scheduleRebuild();
+            }
         },
         languages, t.placeholder, card);
     language->setObjectName(QStringLiteral("settings_language"));

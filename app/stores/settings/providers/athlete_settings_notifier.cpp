@@ -113,20 +113,23 @@ void AthleteSettingsNotifier::adoptStored(const Result<AthleteSettings> &stored)
 VoidResult AthleteSettingsNotifier::updateSettings(const AthleteSettings &settings)
 {
     // Saved under the store's lock, so two writers are applied and stored one after the other;
-    // readers of the held profile do not wait for the file.
+    // readers of the held profile do not wait for the file. The held profile changes only once
+    // the file has it: a refused save leaves every reader with what is stored.
     std::lock_guard storeLock(m_storeMutex);
     {
         std::lock_guard lock(m_mutex);
         if (m_settings == settings)
             return {};
-        m_settings = settings;
     }
-    Q_EMIT changed();
     auto saved = m_store->saveAthleteSettings(settings);
-    if (saved.isSuccess()) {
+    if (saved.isFailure())
+        return saved;
+    {
         std::lock_guard lock(m_mutex);
+        m_settings = settings;
         m_lastLoadFailure.reset();
     }
+    Q_EMIT changed();
     return saved;
 }
 

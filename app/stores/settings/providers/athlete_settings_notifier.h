@@ -42,8 +42,8 @@ public:
     /// Loads the stored profile unless it is loaded; waits for a load or save under way. Called
     /// from workers.
     void initialize();
-    /// Replaces the profile when it differs, tells the listeners, then saves it. A failed save
-    /// is returned; the held profile is already the new one.
+    /// Saves the profile when it differs, then holds it and tells the listeners. A failed save
+    /// is returned and leaves the held profile as it was.
     VoidResult updateSettings(const AthleteSettings &settings);
     /// Applies change to the profile held now (loading it first when needed) and saves.
     VoidResult modifySettings(

@@ -13,16 +13,13 @@ LocaleProvider::LocaleProvider(std::shared_ptr<PreferencesStore> preferences, QO
 VoidResult LocaleProvider::setLocaleCode(const std::optional<QString> &code)
 {
     const QString key = QString::fromLatin1(kLocaleCodeKey);
-    VoidResult stored;
-    if (code && !code->isEmpty()) {
-        m_locale = *code;
-        stored = m_preferences->setString(key, *code);
-    } else {
-        m_locale.reset();
-        stored = m_preferences->remove(key);
-    }
+    const bool chosen = code && !code->isEmpty();
+    // Held only once stored: a refused write leaves the language the file has.
+    const VoidResult stored
+        = chosen ? m_preferences->setString(key, *code) : m_preferences->remove(key);
     if (stored.isFailure())
         return stored;
+    m_locale = chosen ? code : std::nullopt;
     Q_EMIT changed();
     return {};
 }

@@ -132,6 +132,13 @@ QString oneDecimalText(double value)
     return decimalText(value, 1);
 }
 
+QString decimalFieldText(const QString &text)
+{
+    if (!readDecimal(text))
+        return text;
+    return decimalText(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
 std::vector<ZoneRowTexts> heartRateRowTexts(const ZoneList<HeartRateZone> &zones)
 {
     std::vector<ZoneRowTexts> rows;

@@ -62,6 +62,10 @@ std::vector<ZoneRowTexts> paceRowTexts(const ZoneList<PaceZone> &zones);
 /// written; true when a name changed.
 bool showDefaultZoneNames(std::vector<ZoneRowTexts> &rows);
 
+/// A decimal field's text with the decimal mark of the language shown now ("70.4" gives "70,4"
+/// in Finnish), its digits as typed; a text that is not a number stays as it is.
+QString decimalFieldText(const QString &text);
+
 /// Rows back to zones in the editors' colours (red, orange, blue); the first text that does not
 /// read fails the whole list. Names are kept as typed, except that a default name shown in either
 /// language ("Alue 1") is stored as the default ("Zone 1").

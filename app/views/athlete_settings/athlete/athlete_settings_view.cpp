@@ -68,6 +68,31 @@ void showText(KitTextInput *input, const QString &text)
         input->lineEdit()->setCursorPosition(0);
 }
 
+/// Rewrites a field's text in place (same length: only a decimal mark differs), so a field being
+/// edited keeps its cursor and selection and the next key lands where it would have.
+void rewriteInPlace(KitTextInput *input, const QString &text)
+{
+    if (input->text() == text)
+        return;
+    QLineEdit *edit = input->lineEdit();
+    if (!edit || !edit->hasFocus()) {
+        input->setText(text);
+        return;
+    }
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = int(edit->selectedText().size());
+    input->setText(text);
+    if (selectionStart >= 0 && selectionLength > 0) {
+        // The cursor sits at either end of the selection; setSelection puts it at the far end.
+        const bool atStart = cursor == selectionStart;
+        edit->setSelection(atStart ? selectionStart + selectionLength : selectionStart,
+            atStart ? -selectionLength : selectionLength);
+    } else {
+        edit->setCursorPosition(cursor);
+    }
+}
+
 void clearLayout(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -125,7 +150,12 @@ AthleteSettingsView::AthleteSettingsView(
             showVelmoraSnackbar(this, title, message, type);
         });
     // The rows hold the zones' names as shown: the program's own follow a change of language.
-    onUiLanguageChange(this, [c] { c->showDefaultZoneNames(); });
+    // The decimal fields too ("70.4" / "70,4"), an edit under way included: only the mark changes.
+    onUiLanguageChange(this, [this, c] {
+        c->showDecimalMarks();
+        showDecimalMarks();
+        c->showDefaultZoneNames();
+    });
     // Whatever the controller holds shows at once; the load fills the fields when it is in.
     fillFields();
     c->loadSettings();
@@ -302,6 +332,34 @@ void AthleteSettingsView::fillFields()
         rebuildRows(kind);
     refresh();
     showUnit();
+}
+
+void AthleteSettingsView::showDecimalMarks()
+{
+    const AthleteSettingsFields &f = m_controller->fields();
+    rewriteInPlace(m_weight, f.weight);
+    rewriteInPlace(m_vo2max, f.vo2max);
+    // The rows' bounds in place, so a bound being typed keeps its focus and cursor.
+    for (auto kind : {ZoneKind::heartRate, ZoneKind::pace, ZoneKind::power}) {
+        const std::vector<ZoneRowTexts> &rows = rowsOf(f, kind);
+        std::vector<ZoneRowTexts> &built = m_builtRows[size_t(kind)];
+        QVBoxLayout *layout = m_rowLayouts[size_t(kind)];
+        if (built.size() != rows.size() || layout->count() != int(rows.size()))
+            continue;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QWidget *line = layout->itemAt(int(i))->widget();
+            auto *lower
+                = line ? line->findChild<KitTextInput *>(QStringLiteral("zone_lower")) : nullptr;
+            auto *upper
+                = line ? line->findChild<KitTextInput *>(QStringLiteral("zone_upper")) : nullptr;
+            if (!lower || !upper)
+                continue;
+            rewriteInPlace(lower, rows[i].lower);
+            rewriteInPlace(upper, rows[i].upper);
+            built[i].lower = rows[i].lower;
+            built[i].upper = rows[i].upper;
+        }
+    }
 }
 
 void AthleteSettingsView::refresh()

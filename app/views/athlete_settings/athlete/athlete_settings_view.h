@@ -38,6 +38,8 @@ private:
     QWidget *buildContent();
     QWidget *zoneSection(ZoneKind kind, QVBoxLayout *&rowsLayout);
     void fillFields();
+    /// After a change of language: the decimal fields as the controller now writes them.
+    void showDecimalMarks();
     void refresh();
     void rebuildRows(ZoneKind kind);
     QAbstractButton *unitSegment(SpeedUnit unit) const;

@@ -195,6 +195,13 @@ void AthleteSettingsController::applyProfile(const AthleteSettings &profile)
         Q_EMIT speedUnitChanged();
 }
 
+void AthleteSettingsController::showStored()
+{
+    // What was typed is not kept as if it were saved: the page shows what the file holds.
+    if (m_holder)
+        applyProfile(m_holder->settings());
+}
+
 void AthleteSettingsController::onHolderChanged()
 {
     // This page's own writes come back here too; their answer sets the profile instead.
@@ -234,6 +241,25 @@ void AthleteSettingsController::showDefaultZoneNames()
     // The view rebuilds the rows whose texts differ from the ones it shows.
     if (changed)
         Q_EMIT updated();
+}
+
+void AthleteSettingsController::showDecimalMarks()
+{
+    m_fields.weight = decimalFieldText(m_fields.weight);
+    m_fields.vo2max = decimalFieldText(m_fields.vo2max);
+    // Power bounds are decimals too ("55,0"); the others (whole, "m:ss") read as they are, and
+    // the fastest pace zone's open bound ("No limit") reads in the new language.
+    const auto shown = [](const QString &bound) {
+        for (const char16_t *open : {l10n::athNoLimit.en, l10n::athNoLimit.fi})
+            if (bound == QString::fromUtf16(open))
+                return tx(l10n::athNoLimit);
+        return decimalFieldText(bound);
+    };
+    for (ZoneKind kind : {ZoneKind::heartRate, ZoneKind::pace, ZoneKind::power})
+        for (ZoneRowTexts &row : rows(kind)) {
+            row.lower = shown(row.lower);
+            row.upper = shown(row.upper);
+        }
 }
 
 void AthleteSettingsController::setMaxHeartRateText(const QString &text)
@@ -378,6 +404,7 @@ void AthleteSettingsController::setSpeedUnit(SpeedUnit unit)
                 Q_EMIT notice(tx(l10n::commonError),
                     tx(l10n::toastSaveSettingsFailed).arg(saved.error().message),
                     SnackbarType::error);
+                showStored();
                 return;
             }
             m_settings = saved.value();
@@ -422,6 +449,7 @@ void AthleteSettingsController::saveSettings()
                 getLogger("settings")
                     .error(QStringLiteral("Failed to save settings: ") + saved.error().message);
                 fail(saved.error().message);
+                showStored();
                 return;
             }
             m_settings = saved.value();

@@ -82,6 +82,10 @@ public:
     void setRowText(ZoneKind kind, int index, int column, const QString &text);
     /// After a change of language: the zones' default names read in the new one.
     void showDefaultZoneNames();
+    /// After a change of language: the decimal fields (weight, VO2 max, power bounds) written
+    /// with its decimal mark, their digits as typed, saved or not, and "No limit" in its words.
+    /// The view rewrites its fields.
+    void showDecimalMarks();
     void setLoadMetrics(std::optional<QString> acute, std::optional<QString> chronic);
 
 Q_SIGNALS:
@@ -97,6 +101,8 @@ private:
     std::vector<ZoneRowTexts> &rows(ZoneKind kind);
     void load(bool reportFailure);
     void applyProfile(const AthleteSettings &profile);
+    /// After a refused save: the fields show the profile the holder (and its file) has.
+    void showStored();
     void onHolderChanged();
 
     std::shared_ptr<AthleteSettingsNotifier> m_holder;
