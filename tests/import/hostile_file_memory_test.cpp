@@ -14,8 +14,24 @@
 
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_MEMORY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELMORA_MEMORY_SANITIZED 1
+#endif
+#endif
+
 namespace velmora {
 namespace {
+
+// A sanitizer's shadow memory and its quarantine of freed blocks (256 MB by default) count in
+// the child's peak, so the bound holds only in an uninstrumented build; the outcomes hold in both.
+#if defined(VELMORA_MEMORY_SANITIZED)
+constexpr bool kPeakIsTheReaders = false;
+#else
+constexpr bool kPeakIsTheReaders = true;
+#endif
 
 const QByteArray kOpen = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><TrainingCenterDatabase "
                          "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\" "
@@ -171,7 +187,9 @@ TEST_F(HostileFileMemory, each_file_peaks_under_64_mb_plus_four_times_its_size)
         EXPECT_EQ(said[0].toStdString(), c.outcome) << err.toStdString();
         const qint64 peakKb = said[1].toLongLong();
         const qint64 boundKb = 64 * 1024 + 4 * size / 1024;
-        EXPECT_LT(peakKb, boundKb) << "file of " << size / 1024 << " kB";
+        if (kPeakIsTheReaders) {
+            EXPECT_LT(peakKb, boundKb) << "file of " << size / 1024 << " kB";
+        }
         std::printf("[ memory ] %-50s %8lld kB file, peak %8lld kB (bound %lld kB)\n", c.what,
             size / 1024, peakKb, boundKb);
     }

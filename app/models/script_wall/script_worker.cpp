@@ -320,8 +320,11 @@ void misbehave(const Request &q)
     if (!marked)
         return;
     gOutput.flush();
-    if (fault == "crash")
+    if (fault == "crash") {
+        // The default action, so a sanitizer's own handler does not turn the crash into an exit.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
+    }
     if (fault == "exit")
         _exit(7);
     if (fault == "garbage")
