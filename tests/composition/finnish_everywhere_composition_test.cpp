@@ -2393,6 +2393,31 @@ protected:
     /// VELMORA_FINNISH_DARK.
     static bool darkGrabs() { return qEnvironmentVariableIsSet("VELMORA_FINNISH_DARK"); }
 
+    /// VELMORA_FINNISH_ONLY="stop,stop" visits only those stops, to look at a few quickly.
+    static bool asked(const QString &name)
+    {
+        static const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
+                                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return only.isEmpty() || only.contains(name);
+    }
+
+    /// The window in the look asked for, at the check's size, once it has settled.
+    void lookAsAsked()
+    {
+        service<ThemeController>()->setDarkMode(darkGrabs());
+        window()->resize(kWidth, kHeight);
+        settle();
+    }
+
+    /// The same with the set-up's toasts put away: the import's report was written in English
+    /// before the switch; it is no page's text.
+    void readyToRead()
+    {
+        if (auto toaster = service<VelmoraToaster>())
+            toaster->dismiss();
+        lookAsAsked();
+    }
+
     QString grabDirectory() const
     {
         const QByteArray dir = qgetenv("VELMORA_FINNISH_GRABS");
@@ -2416,20 +2441,12 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     planWorkouts();
     addPremadeDashboards();
     saveRoute();
-    // The import's report was written in English before the switch; it is no page's text.
-    if (auto toaster = service<VelmoraToaster>())
-        toaster->dismiss();
-    service<ThemeController>()->setDarkMode(darkGrabs());
-    window()->resize(kWidth, kHeight);
-    settle();
+    readyToRead();
 
     RecordProperty("not_checked_yet", kNotCheckedYet.join(QStringLiteral("; ")).toStdString());
-    // VELMORA_FINNISH_ONLY="stop,stop" visits only those stops, to look at a few quickly.
-    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
-                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::vector<Stop> stops;
     for (const Stop &stop : kStops)
-        if (only.isEmpty() || only.contains(stop.name))
+        if (asked(stop.name))
             stops.push_back(stop);
     QHash<QString, QSet<QString>> englishWindow;
     for (const Stop &stop : stops)
@@ -2444,9 +2461,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     // And the program starts in Finnish the next time.
     ASSERT_NE(restartApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("fi"));
-    service<ThemeController>()->setDarkMode(darkGrabs());
-    window()->resize(kWidth, kHeight);
-    settle();
+    lookAsAsked();
     for (const Stop &stop : stops)
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after a restart");
 }
@@ -2521,9 +2536,6 @@ TEST_F(NothingClipped, texts_fit_their_room_and_popups_open_inside_the_window)
     if (auto toaster = service<VelmoraToaster>())
         toaster->dismiss();
     service<ThemeController>()->setDarkMode(darkGrabs());
-    // VELMORA_FINNISH_ONLY="stop,stop" visits only those stops.
-    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
-                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
     m_lookForClipping = true;
     for (const char *language : {"en", "fi"}) {
         chooseLanguage(language);
@@ -2531,7 +2543,7 @@ TEST_F(NothingClipped, texts_fit_their_room_and_popups_open_inside_the_window)
             window()->resize(size);
             settle();
             for (const Stop &stop : kClippingStops) {
-                if (!only.isEmpty() && !only.contains(stop.name))
+                if (!asked(stop.name))
                     continue;
                 m_clipped.clear();
                 Stop at = stop;
@@ -3659,16 +3671,10 @@ TEST_F(FinnishEverywhereLate, the_places_reached_late_speak_finnish_after_a_swit
     addManualMetric();
     addSessionTiles();
     addAskedOnDashboards();
-    if (auto toaster = service<VelmoraToaster>())
-        toaster->dismiss();
-    service<ThemeController>()->setDarkMode(darkGrabs());
-    window()->resize(kWidth, kHeight);
-    settle();
-    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
-                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    readyToRead();
     std::vector<Place> chosen;
     for (const Place &place : places())
-        if (only.isEmpty() || only.contains(place.name))
+        if (asked(place.name))
             chosen.push_back(place);
     QHash<QString, QSet<QString>> english;
     for (const Place &place : chosen)
@@ -3681,9 +3687,7 @@ TEST_F(FinnishEverywhereLate, the_places_reached_late_speak_finnish_after_a_swit
 
     ASSERT_NE(restartApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("fi"));
-    service<ThemeController>()->setDarkMode(darkGrabs());
-    window()->resize(kWidth, kHeight);
-    settle();
+    lookAsAsked();
     for (const Place &place : chosen)
         expectFinnishHere(place.name, reach(place), english.value(place.name), "after a restart");
 }
@@ -4349,11 +4353,7 @@ TEST_F(FinnishInPassing, what_shows_while_typing_hovering_tapping_or_running_a_t
     ASSERT_GT(importReferenceSessions(3), 0);
     planAWorkoutOfThreeSteps();
     addAChartOfUnnamedSeries();
-    if (auto toaster = service<VelmoraToaster>())
-        toaster->dismiss();
-    service<ThemeController>()->setDarkMode(darkGrabs());
-    window()->resize(kWidth, kHeight);
-    settle();
+    readyToRead();
 
     const Place places[] = {
         {QStringLiteral("palette typed a sport"),
@@ -4378,8 +4378,6 @@ TEST_F(FinnishInPassing, what_shows_while_typing_hovering_tapping_or_running_a_t
             [this](QStringList &m) { return tapTheActivityClasses(m); },
             [this] { leaveTheActivityClasses(); }},
     };
-    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
-                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto visitPlace = [&](const Place &place, const char *when) {
         QStringList missing;
         QList<Shown> shown = place.reach(missing);
@@ -4390,13 +4388,13 @@ TEST_F(FinnishInPassing, what_shows_while_typing_hovering_tapping_or_running_a_t
     };
     QHash<QString, QSet<QString>> english;
     for (const Place &place : places)
-        if (only.isEmpty() || only.contains(place.name))
+        if (asked(place.name))
             for (const Shown &s : visitPlace(place, "in English"))
                 english[place.name].insert(s.text);
 
     chooseLanguage("fi");
     for (const Place &place : places)
-        if (only.isEmpty() || only.contains(place.name))
+        if (asked(place.name))
             expectFinnish(Stop {place.name, page::home}, visitPlace(place, "after the switch"),
                 english.value(place.name), "after the switch");
 }
