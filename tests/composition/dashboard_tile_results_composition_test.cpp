@@ -1,6 +1,8 @@
 // The dashboard's chart tiles give their kept query results again at a switch back, and only
 // while those are still the figures a fresh read of the stores gives: after imports, deletes,
 // trims and as the clock moves the rolling ranges past the sessions.
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/types/clock.h"
 #include "dashboard_tile_figures.h"
 #include "features/analytics/session_trimmer/session_trimmer.h"
@@ -141,8 +143,23 @@ TEST_F(DashboardTileResultsComposition, a_switch_back_gives_kept_figures_only_wh
         return all;
     };
 
-    // Back with nothing changed, and a minute later: the kept results, the same figures.
-    const std::string before = figures();
+    // Back with nothing changed, and a minute later: the kept results, the same figures, taken
+    // once nothing of the start-up or the import is at work (a figure that lands late reloads
+    // its tiles) and two looks agree.
+    std::string before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (pacedTurns::pendingCount() > 0
+                || BackgroundWork::instance().pool().activeThreadCount() > 0
+                || !(differs = tilesDifferFromFreshReads()).empty())
+                return false;
+            std::string now = figures();
+            const bool same = now == before;
+            before = std::move(now);
+            return same;
+        },
+        20000))
+        << differs;
     size_t kept = cache->answersKept();
     ASSERT_TRUE(awayAndBack([] {})) << differs;
     EXPECT_GT(cache->answersKept(), kept) << "a switch back read every tile again";
