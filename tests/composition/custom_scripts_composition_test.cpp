@@ -153,13 +153,8 @@ TEST_F(CustomScriptsComposition, the_compact_settings_row_opens_the_page)
     StartOptions options;
     options.size = QSize(700, 900);
     ASSERT_NE(startApp(options), nullptr);
-    QWidget *shown = showPage(page::settings);
-    ASSERT_NE(shown, nullptr);
-    auto *settings = qobject_cast<SettingsPage *>(shown);
-    if (!settings)
-        settings = shown->findChild<SettingsPage *>();
+    SettingsPage *settings = compactSettingsPage();
     ASSERT_NE(settings, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return settings->mobilePage() != nullptr; }));
     EXPECT_TRUE(settings->mobilePage()->rowTitles().contains(QStringLiteral("Custom Scripts")));
     ASSERT_TRUE(settings->mobilePage()->openRow(QStringLiteral("Custom Scripts")));
     ASSERT_TRUE(waitUntil([&] { return window()->findChild<SettingsCustomScriptsPage *>(); }));

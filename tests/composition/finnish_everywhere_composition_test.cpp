@@ -2627,13 +2627,8 @@ TEST_F(
     const auto openPage = [&] {
         service<ThemeController>()->setDarkMode(darkGrabs());
         window()->resize(narrow);
-        QWidget *shown = showPage(page::settings);
-        ASSERT_NE(shown, nullptr);
-        auto *settings = qobject_cast<SettingsPage *>(shown);
-        if (!settings)
-            settings = shown->findChild<SettingsPage *>();
+        SettingsPage *settings = compactSettingsPage();
         ASSERT_NE(settings, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return settings->mobilePage() != nullptr; }));
         ASSERT_TRUE(settings->mobilePage()->openRow(QStringLiteral("Athlete")));
         ASSERT_TRUE(waitUntil([&] {
             auto *page = window()->findChild<AthleteSettingsMobile *>();
@@ -2782,16 +2777,8 @@ protected:
     {
         service<ThemeController>()->setDarkMode(darkGrabs());
         window()->resize(kNarrow);
-        QWidget *shown = showPage(page::settings);
-        EXPECT_NE(shown, nullptr);
-        auto *settings = shown ? qobject_cast<SettingsPage *>(shown) : nullptr;
-        if (shown && !settings)
-            settings = shown->findChild<SettingsPage *>();
-        EXPECT_NE(settings, nullptr);
+        SettingsPage *settings = compactSettingsPage();
         if (!settings)
-            return nullptr;
-        EXPECT_TRUE(waitUntil([&] { return settings->mobilePage() != nullptr; }));
-        if (!settings->mobilePage())
             return nullptr;
         settle();
         // Pushed once; the row is named in English whatever the language shown.

@@ -34,6 +34,7 @@
 #include "views/authentication/authentication_services.h"
 #include "views/custom_metrics/metrics_page.h"
 #include "views/onboarding/onboarding_gate.h"
+#include "views/settings_pages/settings_page.h"
 
 #include "features/import/usecases/manual_import_controller.h"
 #include "features/sleep/data/repositories/sleep_save.h"
@@ -363,6 +364,20 @@ MetricsPage *AppCompositionTest::metricsPage()
         return nullptr;
     auto *metrics = qobject_cast<MetricsPage *>(shown);
     return metrics ? metrics : shown->findChild<MetricsPage *>();
+}
+
+SettingsPage *AppCompositionTest::compactSettingsPage()
+{
+    QWidget *shown = showPage(page::settings);
+    EXPECT_NE(shown, nullptr);
+    auto *settings = shown ? qobject_cast<SettingsPage *>(shown) : nullptr;
+    if (shown && !settings)
+        settings = shown->findChild<SettingsPage *>();
+    EXPECT_NE(settings, nullptr);
+    if (!settings)
+        return nullptr;
+    EXPECT_TRUE(waitUntil([&] { return settings->mobilePage() != nullptr; }));
+    return settings->mobilePage() ? settings : nullptr;
 }
 
 QWidget *AppCompositionTest::currentPage() const

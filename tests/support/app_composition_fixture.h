@@ -24,6 +24,7 @@ class BaseNavigation;
 class InMemorySecureStorage;
 class MainNavigationController;
 class MetricsPage;
+class SettingsPage;
 class TrainingSessionDetails;
 class VelmoraApp;
 } // namespace velmora
@@ -97,6 +98,9 @@ protected:
     QWidget *currentPage() const;
     /// Shows the metrics page and returns it once built (null when it does not show).
     MetricsPage *metricsPage();
+    /// Shows the settings page and returns it once its narrow window's list is built (null, with
+    /// a failure, when either does not come).
+    SettingsPage *compactSettingsPage();
 
     /// The program's data folder (the stores' files) and settings folder of this run.
     QString dataDirectory() const;
