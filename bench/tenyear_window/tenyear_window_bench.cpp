@@ -1531,8 +1531,10 @@ public:
         t.start();
         const double cpu = threadCpuMs();
         const int type = event->type();
-        const QString name
-            = receiver->metaObject()->className() + QStringLiteral(" ") + receiver->objectName();
+        // Named only when kept: a string built per event would take the heap's lock in the very
+        // turns measured.
+        const char *className = receiver->metaObject()->className();
+        const QString objectName = receiver->objectName();
         const double startS = m_turnEventsMs > 0 ? monotonicSeconds() : 0;
         const int depth = m_nesting++;
         ++m_depth;
@@ -1546,7 +1548,9 @@ public:
             auto at = events.end();
             while (at != events.begin() && std::prev(at)->startS > startS)
                 --at;
-            events.insert(at, TurnEvent {startS, ms, threadCpuMs() - cpu, depth, type, name});
+            events.insert(at,
+                TurnEvent {startS, ms, threadCpuMs() - cpu, depth, type,
+                    QString::fromLatin1(className) + u' ' + objectName});
         }
         const bool windowPaint = type == QEvent::Paint && receiver->isWidgetType()
             && (m_everyPaint || static_cast<QWidget *>(receiver)->isWindow());
@@ -1574,9 +1578,9 @@ public:
                                  .arg(r.y());
                 }
             }
-            std::fprintf(stderr, "long turn %d %*s%6.1f ms (cpu %6.1f) event %d  %s%s\n", m_depth,
-                m_depth * 2, "", ms, threadCpuMs() - cpu, type, qPrintable(name),
-                qPrintable(where));
+            std::fprintf(stderr, "long turn %d %*s%6.1f ms (cpu %6.1f) event %d  %s %s%s\n",
+                m_depth, m_depth * 2, "", ms, threadCpuMs() - cpu, type, className,
+                qPrintable(objectName), qPrintable(where));
         }
         return done;
     }

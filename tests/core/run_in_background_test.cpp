@@ -108,6 +108,53 @@ TEST(RunInBackground, an_older_request_of_the_same_context_is_dropped)
     ASSERT_TRUE(waitUntil([&] { return fromContext && fromOther; }));
 }
 
+// A result or a report that went stale is freed on a worker, where it was made: freed on the
+// interface thread, it would wait for that worker's heap while the worker allocates.
+TEST(RunInBackground, a_stale_result_and_report_are_let_go_of_on_a_worker)
+{
+    struct Probe
+    {
+        explicit Probe(std::atomic<Qt::HANDLE> *f) : freedOn(f) {}
+        ~Probe() { *freedOn = QThread::currentThreadId(); }
+        std::atomic<Qt::HANDLE> *freedOn;
+    };
+    using Held = std::shared_ptr<Probe>;
+    BackgroundWork owner;
+    QObject context;
+    std::atomic<Qt::HANDLE> resultFreedOn = nullptr, reportFreedOn = nullptr, plainFreedOn = nullptr;
+    Gate first;
+    runInBackgroundWithProgress<Held>(
+        owner, &context,
+        [&](const std::function<void(Held)> &report) {
+            first.wait();
+            report(std::make_shared<Probe>(&reportFreedOn));
+            return std::make_shared<Probe>(&resultFreedOn);
+        },
+        [](Held) {}, [](Held) {});
+    QObject plainContext;
+    Gate plain;
+    runInBackground(
+        owner, &plainContext,
+        [&] {
+            plain.wait();
+            return std::make_shared<Probe>(&plainFreedOn);
+        },
+        [](Held) {});
+    // Newer requests make both stale.
+    bool newer = false, newerPlain = false;
+    runInBackground(
+        owner, &context, [] { return 1; }, [&](int) { newer = true; });
+    runInBackground(
+        owner, &plainContext, [] { return 1; }, [&](int) { newerPlain = true; });
+    ASSERT_TRUE(waitUntil([&] { return newer && newerPlain; }));
+    first.open();
+    plain.open();
+    ASSERT_TRUE(waitUntil([&] { return resultFreedOn && reportFreedOn && plainFreedOn; }));
+    EXPECT_NE(resultFreedOn.load(), QThread::currentThreadId());
+    EXPECT_NE(reportFreedOn.load(), QThread::currentThreadId());
+    EXPECT_NE(plainFreedOn.load(), QThread::currentThreadId());
+}
+
 TEST(RunInBackground, a_destroyed_context_gets_nothing)
 {
     BackgroundWork owner;

@@ -6,18 +6,23 @@
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
+#include <QDir>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QStyleFactory>
+#include <QStyleOptionProgressBar>
 #include <QStyleOptionSlider>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -136,6 +141,104 @@ TEST(PaintInBands, paints_the_pixels_of_one_paint)
             return image;
         };
         EXPECT_TRUE(painted(true) == painted(false)) << rows << " rows a band";
+    }
+}
+
+// The threads of this process; Qt's global pool starts its threads when a fill is handed to it.
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size());
+}
+
+// Whether `paint` handed work to Qt's global pool: its threads are let go of first, and one
+// started for a fill stays for half a minute.
+bool handsFillsToThePool(const std::function<void()> &paint)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    const int before = threadsOfThisProcess();
+    paint();
+    return threadsOfThisProcess() > before;
+}
+
+// A filled, outlined, translucent rounded box (a search field, a tab, a dropdown's frame) in
+// bands of the fill rows: drawn on the painting thread, with the pixels of one paint.
+TEST(PaintInBands, keeps_a_filled_boxs_fills_on_the_painting_thread)
+{
+    for (const QSize size : {QSize(300, 36), QSize(200, 120), QSize(800, 600)}) {
+        const auto shapes = [&](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            p.fillPath(path, QColor(240, 240, 245));
+            p.setPen(QPen(QColor(0, 0, 0, 50), 1));
+            p.drawPath(path);
+        };
+        auto painted = [&](bool banded) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 250, 250));
+            QPainter p(&image);
+            if (banded)
+                paintInBands(p, image.rect(), BandedStyle::kFillBandRows, [&] { shapes(p); });
+            else
+                shapes(p);
+            return image;
+        };
+        QImage banded, whole;
+        EXPECT_FALSE(handsFillsToThePool([&] { banded = painted(true); })) << size.width();
+        // Else the check above would show nothing.
+        EXPECT_TRUE(handsFillsToThePool([&] { whole = painted(false); })) << size.width();
+        EXPECT_TRUE(banded == whole) << size.width();
+    }
+}
+
+// A busy progress bar (a tile's loading bar) is painted at every step of its animation: its
+// groove, a rounded antialiased frame, stays on the painting thread, and the bar looks as the
+// base style draws it.
+TEST(BandedStyleProgressBar, paints_a_busy_bars_groove_on_the_painting_thread)
+{
+    for (const int width : {120, 200, 600}) {
+        for (const bool dark : {false, true}) {
+            const QPalette palette = buildPalette(dark ? velmoraThemeDark() : velmoraThemeLight());
+            auto bar = [&](QWidget &holder, QStyle *style) {
+                holder.setPalette(palette);
+                holder.resize(width + 20, 40);
+                auto *shown = new QProgressBar(&holder);
+                shown->setStyle(style);
+                shown->setRange(0, 0);
+                shown->setTextVisible(false);
+                shown->setGeometry(10, 8, width, 22);
+                return shown;
+            };
+            BandedStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
+            std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+            QWidget bandedHolder, baseHolder;
+            QProgressBar *bandedBar = bar(bandedHolder, &banded);
+            QProgressBar *baseBar = bar(baseHolder, base.get());
+            const auto groove = [&](const QStyle &style, QProgressBar *of) {
+                QStyleOptionProgressBar option;
+                option.initFrom(of);
+                option.minimum = option.maximum = 0;
+                option.textVisible = false;
+                option.state |= QStyle::State_Horizontal;
+                QImage image(of->size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(palette.window().color());
+                QPainter p(&image);
+                style.drawControl(QStyle::CE_ProgressBarGroove, &option, &p, of);
+                return image;
+            };
+            const QString look = dark ? QStringLiteral(" dark") : QStringLiteral(" light");
+            QImage bandedGroove, baseGroove;
+            EXPECT_FALSE(handsFillsToThePool([&] { bandedGroove = groove(banded, bandedBar); }))
+                << width << qPrintable(look);
+            // Else the check above would show nothing.
+            EXPECT_TRUE(handsFillsToThePool([&] { baseGroove = groove(*base, baseBar); }))
+                << width << qPrintable(look);
+            EXPECT_TRUE(bandedGroove == baseGroove) << width << qPrintable(look);
+            EXPECT_TRUE(bandedHolder.grab().toImage() == baseHolder.grab().toImage())
+                << width << qPrintable(look);
+        }
     }
 }
 

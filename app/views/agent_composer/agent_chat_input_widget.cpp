@@ -6,6 +6,7 @@
 #include "core/foundation/utils/window_size.h"
 #include "features/search/utils/attachment_converter.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/popup_placement.h"
 #include "kit/ui_kit/widgets/flow_layout.h"
@@ -609,21 +610,24 @@ void AgentChatInputWidget::paintEvent(QPaintEvent *)
         border = palette().color(QPalette::WindowText);
         border.setAlphaF(0.28);
     }
-    if (focused) {
-        QColor glow = assistantAccent(dark);
-        for (int i = 3; i >= 1; --i) {
-            glow.setAlphaF(0.05 * (4 - i));
-            painter.setPen(QPen(glow, i * 2.0));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box, 14, 14);
-        }
-    }
     const QColor background = m_params.inputContainerColor
         ? *m_params.inputContainerColor
         : (dark ? palette().color(QPalette::Base).lighter(130) : QColor(Qt::white));
-    painter.setBrush(background);
-    painter.setPen(width > 0 ? QPen(border, width) : Qt::NoPen);
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    // In bands: the field's antialiased fills would go to Qt's painting pool and wait for it.
+    paintInBands(painter, rect(), BandedStyle::kFillBandRows, [&] {
+        if (focused) {
+            QColor glow = assistantAccent(dark);
+            for (int i = 3; i >= 1; --i) {
+                glow.setAlphaF(0.05 * (4 - i));
+                painter.setPen(QPen(glow, i * 2.0));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRoundedRect(box, 14, 14);
+            }
+        }
+        painter.setBrush(background);
+        painter.setPen(width > 0 ? QPen(border, width) : Qt::NoPen);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    });
 }
 
 bool AgentChatInputWidget::eventFilter(QObject *watched, QEvent *event)

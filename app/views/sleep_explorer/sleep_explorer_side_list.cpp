@@ -46,7 +46,6 @@ constexpr int kSleepListBatch = 24; // months built per step as the list scrolls
 // next turns, so opening or scrolling ten years of nights never holds a frame.
 constexpr int kSleepListTurnMs = 6;
 constexpr int kSleepQueryPauseMs = 300;
-constexpr int kHeaderBandRows = 20;
 
 QColor sleepMix(const QColor &from, const QColor &to, double t)
 {
@@ -193,7 +192,7 @@ void SleepMonthHeader::paintEvent(QPaintEvent *)
     QColor tint = theme.scheme.primary;
     tint.setAlphaF(0.08 * m_strength);
     // In bands: translucent antialiased fills of 40 rows go to Qt's painting pool and wait.
-    paintInBands(p, rect(), kHeaderBandRows, [&] {
+    paintInBands(p, rect(), BandedStyle::kFillBandRows, [&] {
         p.fillPath(path, sleepMix(kit.card, sleepTransparentOf(kit.card), m_strength));
         p.fillPath(path, tint);
         p.setPen(QPen(border, 1));

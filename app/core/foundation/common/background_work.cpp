@@ -182,6 +182,12 @@ void BackgroundWork::deliver(std::function<void()> delivery)
         Qt::QueuedConnection);
 }
 
+void BackgroundWork::letGo(std::shared_ptr<void> held)
+{
+    if (held)
+        start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 void BackgroundWork::drain()
 {
     ++m_epoch;

@@ -55,6 +55,9 @@ public:
     bool isCurrent(const QPointer<QObject> &context, uint64_t generation) const;
     /// From any thread: runs delivery on the interface thread unless the owner has shut down.
     void deliver(std::function<void()> delivery);
+    /// Frees held on a worker: a result a worker made that nobody takes any more (its request
+    /// went stale) is let go of there, so the interface thread never waits for that worker's heap.
+    void letGo(std::shared_ptr<void> held);
 
     /// Drops the queued tasks, runs the queued writes and waits for both; new work is accepted
     /// afterwards.

@@ -41,9 +41,11 @@ void runAndDeliver(BackgroundWork &owner, QObject *context, Work work, OnDone on
             });
         } else {
             auto result = std::make_shared<R>((*shared)());
-            owner.deliver([&owner, request, result] {
+            owner.deliver([&owner, request, result]() mutable {
                 if (owner.isCurrent(request->context, request->generation))
                     request->onDone(std::move(*result));
+                else
+                    owner.letGo(std::move(result));
             });
         }
     });
@@ -105,9 +107,11 @@ void runInBackgroundWithProgress(
     owner.start([&owner, request, progress, shared] {
         const Report report = [&owner, request, progress](Progress value) {
             auto held = std::make_shared<Progress>(std::move(value));
-            owner.deliver([&owner, request, progress, held] {
+            owner.deliver([&owner, request, progress, held]() mutable {
                 if (owner.isCurrent(request->context, request->generation))
                     (*progress)(std::move(*held));
+                else
+                    owner.letGo(std::move(held));
             });
         };
         if constexpr (std::is_void_v<R>) {
@@ -118,9 +122,11 @@ void runInBackgroundWithProgress(
             });
         } else {
             auto result = std::make_shared<R>((*shared)(report));
-            owner.deliver([&owner, request, result] {
+            owner.deliver([&owner, request, result]() mutable {
                 if (owner.isCurrent(request->context, request->generation))
                     request->onDone(std::move(*result));
+                else
+                    owner.letGo(std::move(result));
             });
         }
     });

@@ -7,6 +7,7 @@
 #include "kit/shell_kit/tabs/window_tab_bar_widget.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/kit_form.h"
@@ -65,11 +66,14 @@ void TopBarSearchBox::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     path.addRoundedRect(box, 6, 6);
-    p.fillPath(path,
-        theme.scheme.surfaceContainerHigh.isValid() ? theme.scheme.surfaceContainerHigh
-                                                    : theme.scheme.surface);
-    p.setPen(QPen(focused ? theme.scheme.primary : withAlpha(onSurface, 0.2), border));
-    p.drawPath(path);
+    // In bands: the box's antialiased fill would go to Qt's painting pool and wait for it.
+    paintInBands(p, rect(), BandedStyle::kFillBandRows, [&] {
+        p.fillPath(path,
+            theme.scheme.surfaceContainerHigh.isValid() ? theme.scheme.surfaceContainerHigh
+                                                        : theme.scheme.surface);
+        p.setPen(QPen(focused ? theme.scheme.primary : withAlpha(onSurface, 0.2), border));
+        p.drawPath(path);
+    });
     const QColor hint = withAlpha(onSurface, 0.6);
     p.setPen(hint);
     p.setFont(lucideFont(16));

@@ -6,6 +6,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
@@ -112,15 +113,6 @@ void WindowTabView::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(2.75, 2.75, -2.75, -2.75);
     QPainterPath path;
     path.addRoundedRect(box, 6, 6);
-    if (m_look == TabLook::visibleActive) {
-        // The raised look: a soft primary shadow 2 pixels down.
-        QPainterPath shadow;
-        shadow.addRoundedRect(box.translated(0, 2), 6, 6);
-        p.fillPath(shadow, withAlpha(kit.primary, 0.15));
-    }
-    p.fillPath(path, kit.background);
-    if (m_hovered)
-        p.fillPath(path, withAlpha(kit.primary, 0.05));
     std::optional<QColor> border;
     switch (m_look) {
     case TabLook::visibleActive:
@@ -135,10 +127,22 @@ void WindowTabView::paintEvent(QPaintEvent *)
     case TabLook::hidden:
         break;
     }
-    if (border) {
-        p.setPen(QPen(*border, 1.5));
-        p.drawPath(path);
-    }
+    // In bands: the tab's antialiased fills would go to Qt's painting pool and wait for it.
+    paintInBands(p, rect(), BandedStyle::kFillBandRows, [&] {
+        if (m_look == TabLook::visibleActive) {
+            // The raised look: a soft primary shadow 2 pixels down.
+            QPainterPath shadow;
+            shadow.addRoundedRect(box.translated(0, 2), 6, 6);
+            p.fillPath(shadow, withAlpha(kit.primary, 0.15));
+        }
+        p.fillPath(path, kit.background);
+        if (m_hovered)
+            p.fillPath(path, withAlpha(kit.primary, 0.05));
+        if (border) {
+            p.setPen(QPen(*border, 1.5));
+            p.drawPath(path);
+        }
+    });
 }
 
 void WindowTabView::enterEvent(QEnterEvent *event)

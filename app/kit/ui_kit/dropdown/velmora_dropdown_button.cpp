@@ -1,6 +1,7 @@
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 
 #include "kit/ui_kit/button/button_geometry.h"
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/kit_form.h"
 #include "kit/ui_kit/utils/popup_placement.h"
@@ -199,9 +200,12 @@ void VelmoraDropdownBase::paintEvent(QPaintEvent *)
     if (!m_enabled)
         p.setOpacity(0.5);
     const QRectF field = fieldRect();
-    p.setPen(m_border || mobile ? QPen(borderColor(), 1) : Qt::NoPen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(field, 8, 8);
+    // In bands: the frame's antialiased outline would go to Qt's painting pool and wait for it.
+    paintInBands(p, rect(), BandedStyle::kFillBandRows, [&] {
+        p.setPen(m_border || mobile ? QPen(borderColor(), 1) : Qt::NoPen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(field, 8, 8);
+    });
 
     const bool placeholder = m_current < 0 || m_current >= m_labels.size();
     QFont font(QStringLiteral("Inter"));

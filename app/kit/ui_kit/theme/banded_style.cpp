@@ -70,6 +70,18 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     painter->restore();
 }
 
+void BandedStyle::drawControl(
+    ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    if (element != CE_ProgressBarGroove || !option || !painter) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Antialiased edges reach a pixel past the groove.
+    paintInBands(*painter, option->rect.adjusted(-1, -1, 1, 1), kFillBandRows,
+        [&] { QProxyStyle::drawControl(element, option, painter, widget); });
+}
+
 void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
     QPainter *painter, const QWidget *widget) const
 {

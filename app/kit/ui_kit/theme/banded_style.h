@@ -23,6 +23,8 @@ class BandedStyle : public QProxyStyle
 public:
     /// Rows of a band: a translucent outline gives two spans a row, under the engine's limit.
     static constexpr int kBandRows = 40;
+    /// Rows of a band for a filled antialiased shape, which gives up to four spans a row.
+    static constexpr int kFillBandRows = 20;
 
     using QProxyStyle::QProxyStyle;
 
@@ -31,6 +33,10 @@ public:
     /// Check boxes drawn from the theme's text and primary colours: the base style draws the
     /// empty box from the window colour, which vanishes on a dark page.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget = nullptr) const override;
+    /// A progress bar's groove in bands: its rounded frame is such a fill, and a busy bar is
+    /// painted again at every step of its animation.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget = nullptr) const override;
 
 private:

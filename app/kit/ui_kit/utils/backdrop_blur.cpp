@@ -1,6 +1,7 @@
 #include "kit/ui_kit/utils/backdrop_blur.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "kit/ui_kit/theme/banded_style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -196,11 +197,22 @@ bool paintsAllOf(const QWidget *w, const QRect &rect)
 void drawFrosted(QPainter &painter, const QImage &blurred, int margin, const QPainterPath &shape,
     const QColor &tint)
 {
+    // In bands: the picture under an antialiased clip, and the tint, are fills of a few spans a
+    // row down the shape, which would go to Qt's painting pool and wait for it.
+    const QTransform transform = painter.worldTransform();
+    const QRect area
+        = transform.mapRect(shape.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     painter.save();
-    painter.setClipPath(shape, Qt::IntersectClip);
-    painter.drawImage(QPointF(-margin, -margin), blurred);
+    painter.resetTransform();
+    paintInBands(painter, area, BandedStyle::kFillBandRows, [&] {
+        painter.setWorldTransform(transform);
+        painter.save();
+        painter.setClipPath(shape, Qt::IntersectClip);
+        painter.drawImage(QPointF(-margin, -margin), blurred);
+        painter.restore();
+        painter.fillPath(shape, tint);
+    });
     painter.restore();
-    painter.fillPath(shape, tint);
 }
 
 } // namespace
