@@ -114,14 +114,15 @@ TEST(RunInBackground, a_stale_result_and_report_are_let_go_of_on_a_worker)
 {
     struct Probe
     {
-        explicit Probe(std::atomic<Qt::HANDLE> *f) : freedOn(f) {}
+        explicit Probe(std::atomic<Qt::HANDLE> *f) : freedOn(f) { }
         ~Probe() { *freedOn = QThread::currentThreadId(); }
         std::atomic<Qt::HANDLE> *freedOn;
     };
     using Held = std::shared_ptr<Probe>;
     BackgroundWork owner;
     QObject context;
-    std::atomic<Qt::HANDLE> resultFreedOn = nullptr, reportFreedOn = nullptr, plainFreedOn = nullptr;
+    std::atomic<Qt::HANDLE> resultFreedOn = nullptr, reportFreedOn = nullptr,
+                            plainFreedOn = nullptr;
     Gate first;
     runInBackgroundWithProgress<Held>(
         owner, &context,

@@ -148,8 +148,8 @@ TEST(PaintInBands, paints_the_pixels_of_one_paint)
 int threadsOfThisProcess()
 {
     return int(QDir(QStringLiteral("/proc/self/task"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-            .size());
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
 }
 
 // Whether `paint` handed work to Qt's global pool: its threads are let go of first, and one

@@ -70,8 +70,8 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     painter->restore();
 }
 
-void BandedStyle::drawControl(
-    ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+void BandedStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+    const QWidget *widget) const
 {
     if (element != CE_ProgressBarGroove || !option || !painter) {
         QProxyStyle::drawControl(element, option, painter, widget);
