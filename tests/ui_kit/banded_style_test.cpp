@@ -5,6 +5,7 @@
 
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "support/wait_until.h"
 
 #include <QDir>
 #include <QGraphicsLineItem>
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -162,6 +165,26 @@ bool handsFillsToThePool(const std::function<void()> &paint)
     return threadsOfThisProcess() > before;
 }
 
+// The largest difference of a colour channel between two images of one size (256 when the sizes
+// differ).
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            largest = std::max({largest, std::abs(qRed(p[col]) - qRed(q[col])),
+                std::abs(qGreen(p[col]) - qGreen(q[col])), std::abs(qBlue(p[col]) - qBlue(q[col])),
+                std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+    }
+    return largest;
+}
+
 // A filled, outlined, translucent rounded box (a search field, a tab, a dropdown's frame) in
 // bands of the fill rows: drawn on the painting thread, with the pixels of one paint.
 TEST(PaintInBands, keeps_a_filled_boxs_fills_on_the_painting_thread)
@@ -194,9 +217,9 @@ TEST(PaintInBands, keeps_a_filled_boxs_fills_on_the_painting_thread)
 }
 
 // A busy progress bar (a tile's loading bar) is painted at every step of its animation: its
-// groove, a rounded antialiased frame, stays on the painting thread, and the bar looks as the
-// base style draws it.
-TEST(BandedStyleProgressBar, paints_a_busy_bars_groove_on_the_painting_thread)
+// groove (a rounded antialiased frame) and its stripes stay on the painting thread, and the bar
+// looks as the base style draws it.
+TEST(BandedStyleProgressBar, paints_a_busy_bar_on_the_painting_thread)
 {
     for (const int width : {120, 200, 600}) {
         for (const bool dark : {false, true}) {
@@ -236,10 +259,32 @@ TEST(BandedStyleProgressBar, paints_a_busy_bars_groove_on_the_painting_thread)
             EXPECT_TRUE(handsFillsToThePool([&] { baseGroove = groove(*base, baseBar); }))
                 << width << qPrintable(look);
             EXPECT_TRUE(bandedGroove == baseGroove) << width << qPrintable(look);
-            EXPECT_TRUE(bandedHolder.grab().toImage() == baseHolder.grab().toImage())
+            // The whole bar, its stripes at the animation's first step, as the base style draws
+            // it: the stripes put down from their image may differ by a level where they blend.
+            QImage bandedShown;
+            EXPECT_FALSE(handsFillsToThePool([&] { bandedShown = bandedHolder.grab().toImage(); }))
+                << width << qPrintable(look);
+            EXPECT_LE(largestDifference(bandedShown, baseHolder.grab().toImage()), 1)
                 << width << qPrintable(look);
         }
     }
+}
+
+// Its stripes still move: the base style's animation goes on repainting the bar, and each step
+// shows them further along.
+TEST(BandedStyleProgressBar, a_busy_bars_stripes_move)
+{
+    BandedStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget holder;
+    holder.resize(220, 40);
+    auto *bar = new QProgressBar(&holder);
+    bar->setStyle(&banded);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setGeometry(10, 8, 200, 22);
+    holder.show();
+    const QImage first = bar->grab().toImage();
+    EXPECT_TRUE(test::waitUntil([&] { return bar->grab().toImage() != first; }));
 }
 
 struct LineCase

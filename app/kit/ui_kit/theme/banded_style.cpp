@@ -1,5 +1,6 @@
 #include "kit/ui_kit/theme/banded_style.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -73,6 +74,11 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
 void BandedStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
     const QWidget *widget) const
 {
+    if (element == CE_ProgressBarContents && painter) {
+        if (const auto *bar = qstyleoption_cast<const QStyleOptionProgressBar *>(option);
+            bar && drawBusyBarContents(*bar, painter, widget))
+            return;
+    }
     if (element != CE_ProgressBarGroove || !option || !painter) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
@@ -80,6 +86,77 @@ void BandedStyle::drawControl(ControlElement element, const QStyleOption *option
     // Antialiased edges reach a pixel past the groove.
     paintInBands(*painter, option->rect.adjusted(-1, -1, 1, 1), kFillBandRows,
         [&] { QProxyStyle::drawControl(element, option, painter, widget); });
+}
+
+bool BandedStyle::drawBusyBarContents(
+    const QStyleOptionProgressBar &bar, QPainter *painter, const QWidget *widget) const
+{
+    const bool fusion = baseStyle()
+        && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    const bool busy = bar.minimum == 0 && bar.maximum == 0;
+    const bool reversed = (bar.direction == Qt::RightToLeft) != bar.invertedAppearance;
+    const QRect r = bar.rect;
+    if (!fusion || !busy || !(bar.state & State_Horizontal) || reversed || r.width() < 3
+        || r.height() < 3 || painter->worldTransform().type() > QTransform::TxTranslate)
+        return false;
+    // The base style keeps the bar's animation going (it repaints the bar at each step) and
+    // draws into a single pixel; its stripes would be a fill of hundreds of spans, handed to
+    // Qt's painting pool and waited for.
+    {
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&pixel);
+        QProxyStyle::drawControl(CE_ProgressBarContents, &bar, &p, widget);
+    }
+    // The base style's bar as a full one draws the same fill and frame, without stripes.
+    QStyleOptionProgressBar full = bar;
+    full.maximum = 1;
+    full.progress = 1;
+    full.styleObject = nullptr;
+    paintInBands(*painter, r.adjusted(-1, -1, 1, 1), kFillBandRows,
+        [&] { QProxyStyle::drawControl(CE_ProgressBarContents, &full, painter, widget); });
+    // The step of the base style's animation: a step a frame at sixty frames a second.
+    int step = 0;
+    if (widget)
+        for (const QAbstractAnimation *animation :
+            widget->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly))
+            step = int(animation->currentTime() / (1000.0 / 60)) % 22;
+    QColor color = bar.palette.color(QPalette::Highlight).lighter(120);
+    color.setAlpha(120);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QImage &stripes = stripesOf(r.height(), ratio, color);
+    painter->save();
+    painter->translate(r.topLeft());
+    painter->setClipRect(QRect(2, 2, r.width() - 3, r.height() - 3), Qt::IntersectClip);
+    QBrush brush(stripes);
+    brush.setTransform(QTransform::fromTranslate(step, 0));
+    painter->fillRect(QRect(0, 0, r.width(), r.height()), brush);
+    painter->restore();
+    return true;
+}
+
+const QImage &BandedStyle::stripesOf(int height, qreal ratio, const QColor &color) const
+{
+    const auto key = std::make_tuple(height, ratio, color.rgba());
+    for (auto it = m_stripes.begin(); it != m_stripes.end(); ++it)
+        if (it->first == key)
+            return it->second;
+    // The base style's lines, a period apart, as it draws them from the bar's left edge.
+    QImage image(QSize(22, height) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0.5, 0.5);
+    p.setPen(QPen(color, 9.0));
+    const int bottom = height - 2;
+    for (int x = -height - 22; x < 22 + 22; x += 22)
+        p.drawLine(x, bottom + 1, x + height, -2);
+    p.end();
+    constexpr std::size_t kKept = 8;
+    if (m_stripes.size() >= kKept)
+        m_stripes.erase(m_stripes.begin());
+    m_stripes.emplace_back(key, std::move(image));
+    return m_stripes.back().second;
 }
 
 void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,

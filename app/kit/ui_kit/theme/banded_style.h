@@ -5,9 +5,11 @@
 #include <QProxyStyle>
 
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+class QStyleOptionProgressBar;
 class QStyleOptionSlider;
 
 namespace velmora {
@@ -35,7 +37,9 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget = nullptr) const override;
     /// A progress bar's groove in bands: its rounded frame is such a fill, and a busy bar is
-    /// painted again at every step of its animation.
+    /// painted again at every step of its animation. Over Fusion a busy bar's moving stripes,
+    /// translucent lines nine pixels wide across the bar, are put down from an image of one
+    /// period of them, one span a row.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget = nullptr) const override;
 
@@ -58,6 +62,14 @@ private:
         const GrooveKey &key, const QStyleOptionSlider &groove, const QWidget *widget) const;
 
     mutable std::vector<std::pair<GrooveKey, QImage>> m_grooves;
+
+    /// A busy bar's contents over Fusion; false when the bar is drawn otherwise.
+    bool drawBusyBarContents(
+        const QStyleOptionProgressBar &bar, QPainter *painter, const QWidget *widget) const;
+    /// One period of the stripes, for a bar `height` rows high in `color`.
+    const QImage &stripesOf(int height, qreal ratio, const QColor &color) const;
+
+    mutable std::vector<std::pair<std::tuple<int, qreal, QRgb>, QImage>> m_stripes;
 };
 
 /// Draws its graphics item in bands of device rows, each through a clip, so a tall line (a chart's
