@@ -5,9 +5,9 @@
 
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "support/painting_pool.h"
 #include "support/wait_until.h"
 
-#include <QDir>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -18,7 +18,6 @@
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 #include <QStyleOptionSlider>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +30,8 @@
 
 namespace velmora {
 namespace {
+
+using test::handsFillsToThePool;
 
 struct BarCase
 {
@@ -145,24 +146,6 @@ TEST(PaintInBands, paints_the_pixels_of_one_paint)
         };
         EXPECT_TRUE(painted(true) == painted(false)) << rows << " rows a band";
     }
-}
-
-// The threads of this process; Qt's global pool starts its threads when a fill is handed to it.
-int threadsOfThisProcess()
-{
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
-
-// Whether `paint` handed work to Qt's global pool: its threads are let go of first, and one
-// started for a fill stays for half a minute.
-bool handsFillsToThePool(const std::function<void()> &paint)
-{
-    QThreadPool::globalInstance()->waitForDone();
-    const int before = threadsOfThisProcess();
-    paint();
-    return threadsOfThisProcess() > before;
 }
 
 // The largest difference of a colour channel between two images of one size (256 when the sizes

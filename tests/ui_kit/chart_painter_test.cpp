@@ -2,10 +2,12 @@
 #include "kit/ui_kit/chart_painter/chart_picture.h"
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
 
+#include "support/painting_pool.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +347,42 @@ TEST(ChartPictureTest, TheViewShowsItsPictureFromAWorkerAndKeepsTheLastOneMeanwh
     const QImage now = view.grab().toImage();
     EXPECT_EQ(now.pixelColor(20, 75), QColor(255, 0, 0));
     EXPECT_EQ(now.pixelColor(20, 25), QColor(0, 0, 255));
+}
+
+// A tall chart repainted in part (the paint's clip a region of several rectangles, as when a
+// popup or a hover mark moves over it) puts its pictures down on the painting thread: an image
+// under such a clip would go to Qt's painting pool and the paint would wait for it.
+TEST(ChartPictureTest, APartRepaintOfATallChartStaysOnThePaintingThread)
+{
+    ChartPicture picture = linePicture(75);
+    picture.size = QSize(300, 400);
+    picture.mappings = {ChartMapping {QRectF(0, 0, 300, 400), 0, 10, 0, 100}};
+    picture.under = {RectItem {QRectF(0, 0, 300, 400), QColor(0, 0, 255, 90)}};
+    ChartPictureView view;
+    view.resize(300, 400);
+    view.setPicture(picture);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.isPictureCurrent(); }));
+    const QRegion part = QRegion(10, 10, 120, 380) + QRegion(160, 30, 120, 300);
+    const auto rendered = [&](const QRegion &region) {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        // The region is drawn where it lies in the view.
+        view.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return image;
+    };
+    QImage drawn;
+    EXPECT_FALSE(test::handsFillsToThePool([&] { drawn = rendered(part); }));
+    // Else the check above would show nothing: the same image put down whole under that clip.
+    EXPECT_TRUE(test::handsFillsToThePool([&] {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        p.setClipRegion(part);
+        p.drawImage(QPointF(0, 0), view.images().under);
+    }));
+    const QImage whole = rendered(QRegion(view.rect()));
+    for (const QPoint at : {QPoint(20, 20), QPoint(100, 300), QPoint(200, 100), QPoint(270, 320)})
+        EXPECT_EQ(drawn.pixelColor(at), whole.pixelColor(at)) << at.x() << "," << at.y();
 }
 
 } // namespace

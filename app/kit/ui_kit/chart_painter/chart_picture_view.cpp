@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
+#include "kit/ui_kit/theme/banded_style.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -83,17 +84,19 @@ void ChartPictureView::paintEvent(QPaintEvent *)
     if (!isPictureCurrent())
         requestImages();
     QPainter painter(this);
+    // The pictures a band at a time: an image of more than about a hundred rows put down under
+    // the paint's clip region goes to Qt's painting pool, and the paint waits for it.
     if (!m_images.under.isNull())
-        painter.drawImage(QPointF(0, 0), m_images.under);
+        paintInBands(painter, rect(), BandedStyle::kBandRows,
+            [&] { painter.drawImage(QPointF(0, 0), m_images.under); });
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_between)
         m_between(painter);
-    if (!m_images.over.isNull()) {
-        painter.save();
-        painter.setTransform(m_overTransform, true);
-        painter.drawImage(QPointF(0, 0), m_images.over);
-        painter.restore();
-    }
+    if (!m_images.over.isNull())
+        paintInBands(painter, rect(), BandedStyle::kBandRows, [&] {
+            painter.setTransform(m_overTransform, true);
+            painter.drawImage(QPointF(0, 0), m_images.over);
+        });
     if (m_over)
         m_over(painter);
 }
