@@ -2,6 +2,7 @@
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "support/painting_pool.h"
 
 #include <QApplication>
 #include <QImage>
@@ -87,6 +88,41 @@ TEST(WindowFramePaint, CachedFrameMatchesTheFrameDrawnWhole)
             EXPECT_LE(largestChannelDifference(painted, whole, &where), 2)
                 << "pass " << pass << " at " << where.x() << "," << where.y();
         }
+    }
+    applyApplicationTheme(true);
+}
+
+// A window's frame is drawn on the painting thread: the first window of a look draws its cached
+// copy in bands, and the next one of that look, opened later, reuses it. Drawn whole in one go,
+// its rings are fills Qt hands to its pool and waits for.
+TEST(WindowFramePaint, FramesArePaintedOnThePaintingThread)
+{
+    loadUiFonts();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        applyApplicationTheme(dark);
+        auto paintWindow = [] {
+            VelmoraResizableWindow window(
+                QStringLiteral("Ride"), {new QLabel(QStringLiteral("content"))}, true, true);
+            window.resize(800, 600);
+            QImage painted(window.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            window.render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+            return painted;
+        };
+        QImage first, second;
+        EXPECT_FALSE(test::handsFillsToThePool([&] { first = paintWindow(); }));
+        EXPECT_FALSE(test::handsFillsToThePool([&] { second = paintWindow(); }));
+        EXPECT_TRUE(first == second);
+        VelmoraResizableWindow window(QStringLiteral("Ride"), {new QLabel}, true, true);
+        EXPECT_TRUE(test::handsFillsToThePool([&] {
+            QImage whole(800, 600, QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::transparent);
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            drawFloatingWindowFrame(
+                p, QRectF(0, 0, 800, 600), window.frameStyle(), kitThemeOf(&window));
+        })) << "else the checks above show nothing";
     }
     applyApplicationTheme(true);
 }

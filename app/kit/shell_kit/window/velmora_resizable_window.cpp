@@ -7,6 +7,8 @@
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/theme/banded_style.h"
+#include "kit/ui_kit/theme/latest_few.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
@@ -305,33 +307,41 @@ void VelmoraResizableWindow::paintFloatingFrame(QPainter &p)
                                      .arg(kit.border.rgba())
                                      .arg(kit.radiusPx))
                             .arg(dpr);
-    if (key != m_framePatchKey || m_framePatch.isNull()) {
+    // The frame's corners and edges, drawn once for its look: every window of that look and
+    // every size of it reuses them, so a window opened again does not draw its frame anew.
+    static LatestFew<QString, QImage, 4> patches;
+    const QImage *kept = patches.find(key);
+    if (!kept) {
         const int side = 2 * k + 1;
-        QPixmap patch(QSize(side, side) * dpr);
+        QImage patch(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
         patch.setDevicePixelRatio(dpr);
         patch.fill(Qt::transparent);
         QPainter pp(&patch);
         pp.setRenderHint(QPainter::Antialiasing);
-        drawFloatingWindowFrame(pp, QRectF(0, 0, side, side), style, kit);
+        // In bands of a few rows: each ring's outline runs down both sides and round the
+        // corners, a few spans a row, and a fill of more than about 96 spans would go to Qt's
+        // pool and be waited for.
+        constexpr int kPatchBandRows = 8;
+        paintInBands(pp, QRect(0, 0, side, side), kPatchBandRows,
+            [&] { drawFloatingWindowFrame(pp, QRectF(0, 0, side, side), style, kit); });
         pp.end();
-        m_framePatch = patch;
-        m_framePatchKey = key;
+        kept = &patches.keep(key, patch);
     }
-    const QPixmap &patch = m_framePatch;
+    const QImage &patch = *kept;
     const int mw = w - 2 * k;
     const int mh = h - 2 * k;
     // Source rectangles are in the patch's device pixels.
     auto src = [dpr](int x, int y, int sw, int sh) {
         return QRectF(x * dpr, y * dpr, sw * dpr, sh * dpr);
     };
-    p.drawPixmap(QRectF(0, 0, k, k), patch, src(0, 0, k, k));
-    p.drawPixmap(QRectF(w - k, 0, k, k), patch, src(k + 1, 0, k, k));
-    p.drawPixmap(QRectF(0, h - k, k, k), patch, src(0, k + 1, k, k));
-    p.drawPixmap(QRectF(w - k, h - k, k, k), patch, src(k + 1, k + 1, k, k));
-    p.drawPixmap(QRectF(k, 0, mw, k), patch, src(k, 0, 1, k));
-    p.drawPixmap(QRectF(k, h - k, mw, k), patch, src(k, k + 1, 1, k));
-    p.drawPixmap(QRectF(0, k, k, mh), patch, src(0, k, k, 1));
-    p.drawPixmap(QRectF(w - k, k, k, mh), patch, src(k + 1, k, k, 1));
+    p.drawImage(QRectF(0, 0, k, k), patch, src(0, 0, k, k));
+    p.drawImage(QRectF(w - k, 0, k, k), patch, src(k + 1, 0, k, k));
+    p.drawImage(QRectF(0, h - k, k, k), patch, src(0, k + 1, k, k));
+    p.drawImage(QRectF(w - k, h - k, k, k), patch, src(k + 1, k + 1, k, k));
+    p.drawImage(QRectF(k, 0, mw, k), patch, src(k, 0, 1, k));
+    p.drawImage(QRectF(k, h - k, mw, k), patch, src(k, k + 1, 1, k));
+    p.drawImage(QRectF(0, k, k, mh), patch, src(0, k, k, 1));
+    p.drawImage(QRectF(w - k, k, k, mh), patch, src(k + 1, k, k, 1));
     p.fillRect(QRect(k, k, mw, mh), kit.background);
 }
 

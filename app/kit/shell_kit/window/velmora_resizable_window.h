@@ -116,9 +116,6 @@ private:
     VelmoraIconButton *m_hideButton = nullptr;
     VelmoraIconButton *m_closeButton = nullptr;
     std::vector<WindowResizeHandle *> m_handles;
-    // The frame's corners and edges drawn once for its look; every window size reuses them.
-    QPixmap m_framePatch;
-    QString m_framePatchKey;
     // An opaque, unpainted sibling under the window's filled interior: it tells the repaint
     // that nothing below shows there, so a change inside the window repaints only the window
     // and not the page under it.

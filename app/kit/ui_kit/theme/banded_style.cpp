@@ -21,29 +21,6 @@ QRect bandOf(const QRect &area, int top, int rows)
     return QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top));
 }
 
-// The image kept under key, moved to the newest end; null when none is kept.
-template<typename Key>
-const QImage *keptImage(std::vector<std::pair<Key, QImage>> &kept, const Key &key)
-{
-    for (auto it = kept.begin(); it != kept.end(); ++it)
-        if (it->first == key) {
-            std::rotate(it, it + 1, kept.end());
-            return &kept.back().second;
-        }
-    return nullptr;
-}
-
-// Keeps image under key among the latest few, letting the oldest go.
-template<typename Key>
-const QImage &keepImage(std::vector<std::pair<Key, QImage>> &kept, Key key, QImage image)
-{
-    constexpr std::size_t kKept = 8;
-    if (kept.size() >= kKept)
-        kept.erase(kept.begin());
-    kept.emplace_back(std::move(key), std::move(image));
-    return kept.back().second;
-}
-
 } // namespace
 
 void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
@@ -160,7 +137,7 @@ bool BandedStyle::drawBusyBarContents(
 const QImage &BandedStyle::stripesOf(int height, qreal ratio, const QColor &color) const
 {
     const auto key = std::make_tuple(height, ratio, color.rgba());
-    if (const QImage *kept = keptImage(m_stripes, key))
+    if (const QImage *kept = m_stripes.find(key))
         return *kept;
     // The base style's lines, a period apart, as it draws them from the bar's left edge.
     QImage image(QSize(22, height) * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -174,7 +151,7 @@ const QImage &BandedStyle::stripesOf(int height, qreal ratio, const QColor &colo
     for (int x = -height - 22; x < 22 + 22; x += 22)
         p.drawLine(x, bottom + 1, x + height, -2);
     p.end();
-    return keepImage(m_stripes, key, std::move(image));
+    return m_stripes.keep(key, std::move(image));
 }
 
 void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
@@ -242,7 +219,7 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
 const QImage &BandedStyle::grooveOf(
     const GrooveKey &key, const QStyleOptionSlider &groove, const QWidget *widget) const
 {
-    if (const QImage *kept = keptImage(m_grooves, key))
+    if (const QImage *kept = m_grooves.find(key))
         return *kept;
     // The groove sets a clip of its own, so it is drawn into an image a band high and copied
     // into the whole. It begins with an opaque fill of the whole bar, so the image holds the
@@ -265,7 +242,7 @@ const QImage &BandedStyle::grooveOf(
         into.drawImage(QPoint(0, top - r.top()), band, QRect(QPoint(), place.size() * key.ratio));
     }
     into.end();
-    return keepImage(m_grooves, key, std::move(whole));
+    return m_grooves.keep(key, std::move(whole));
 }
 
 BandedItemEffect::BandedItemEffect(int rows, QObject *parent)

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QProxyStyle>
 
+#include "kit/ui_kit/theme/latest_few.h"
+
 #include <functional>
 #include <tuple>
-#include <utility>
-#include <vector>
 
 class QStyleOptionProgressBar;
 class QStyleOptionSlider;
@@ -61,7 +61,7 @@ private:
     const QImage &grooveOf(
         const GrooveKey &key, const QStyleOptionSlider &groove, const QWidget *widget) const;
 
-    mutable std::vector<std::pair<GrooveKey, QImage>> m_grooves;
+    mutable LatestFew<GrooveKey, QImage> m_grooves;
 
     /// A busy bar's contents over Fusion; false when the bar is drawn otherwise.
     bool drawBusyBarContents(
@@ -69,7 +69,7 @@ private:
     /// One period of the stripes, for a bar `height` rows high in `color`.
     const QImage &stripesOf(int height, qreal ratio, const QColor &color) const;
 
-    mutable std::vector<std::pair<std::tuple<int, qreal, QRgb>, QImage>> m_stripes;
+    mutable LatestFew<std::tuple<int, qreal, QRgb>, QImage> m_stripes;
 };
 
 /// Draws its graphics item in bands of device rows, each through a clip, so a tall line (a chart's
