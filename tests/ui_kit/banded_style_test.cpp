@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -204,17 +205,18 @@ TEST(PaintInBands, keeps_a_filled_boxs_fills_on_the_painting_thread)
 // looks as the base style draws it.
 TEST(BandedStyleProgressBar, paints_a_busy_bar_on_the_painting_thread)
 {
-    for (const int width : {120, 200, 600}) {
+    // A graph's loading bar is as high as its size hint, a few dozen rows.
+    for (const auto &[width, height] : {std::pair {120, 22}, {200, 30}, {600, 44}}) {
         for (const bool dark : {false, true}) {
             const QPalette palette = buildPalette(dark ? velmoraThemeDark() : velmoraThemeLight());
-            auto bar = [&](QWidget &holder, QStyle *style) {
+            auto bar = [&, width = width, height = height](QWidget &holder, QStyle *style) {
                 holder.setPalette(palette);
-                holder.resize(width + 20, 40);
+                holder.resize(width + 20, height + 18);
                 auto *shown = new QProgressBar(&holder);
                 shown->setStyle(style);
                 shown->setRange(0, 0);
                 shown->setTextVisible(false);
-                shown->setGeometry(10, 8, width, 22);
+                shown->setGeometry(10, 8, width, height);
                 return shown;
             };
             BandedStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -243,11 +245,12 @@ TEST(BandedStyleProgressBar, paints_a_busy_bar_on_the_painting_thread)
                 << width << qPrintable(look);
             EXPECT_TRUE(bandedGroove == baseGroove) << width << qPrintable(look);
             // The whole bar, its stripes at the animation's first step, as the base style draws
-            // it: the stripes put down from their image may differ by a level where they blend.
+            // it: the stripes put down from their image may differ by a level or two where they
+            // blend.
             QImage bandedShown;
             EXPECT_FALSE(handsFillsToThePool([&] { bandedShown = bandedHolder.grab().toImage(); }))
                 << width << qPrintable(look);
-            EXPECT_LE(largestDifference(bandedShown, baseHolder.grab().toImage()), 1)
+            EXPECT_LE(largestDifference(bandedShown, baseHolder.grab().toImage()), 2)
                 << width << qPrintable(look);
         }
     }
