@@ -108,9 +108,9 @@ TEST(RunInBackground, an_older_request_of_the_same_context_is_dropped)
     ASSERT_TRUE(waitUntil([&] { return fromContext && fromOther; }));
 }
 
-// A result or a report that went stale is freed on a worker, where it was made: freed on the
+// A result or a report, stale or delivered, is freed on a worker, where it was made: freed on the
 // interface thread, it would wait for that worker's heap while the worker allocates.
-TEST(RunInBackground, a_stale_result_and_report_are_let_go_of_on_a_worker)
+TEST(RunInBackground, results_and_reports_are_let_go_of_on_a_worker)
 {
     struct Probe
     {
@@ -154,6 +154,14 @@ TEST(RunInBackground, a_stale_result_and_report_are_let_go_of_on_a_worker)
     EXPECT_NE(resultFreedOn.load(), QThread::currentThreadId());
     EXPECT_NE(reportFreedOn.load(), QThread::currentThreadId());
     EXPECT_NE(plainFreedOn.load(), QThread::currentThreadId());
+    // So is a delivered result that onDone only looked at, with the call that brought it.
+    std::atomic<Qt::HANDLE> deliveredFreedOn = nullptr;
+    bool looked = false;
+    runInBackground(
+        owner, &context, [&] { return std::make_shared<Probe>(&deliveredFreedOn); },
+        [&](const Held &held) { looked = held != nullptr; });
+    ASSERT_TRUE(waitUntil([&] { return looked && deliveredFreedOn; }));
+    EXPECT_NE(deliveredFreedOn.load(), QThread::currentThreadId());
 }
 
 TEST(RunInBackground, a_destroyed_context_gets_nothing)

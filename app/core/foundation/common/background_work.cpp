@@ -175,17 +175,33 @@ void BackgroundWork::deliver(std::function<void()> delivery)
         return;
     QMetaObject::invokeMethod(
         m_receiver.get(),
-        [this, delivery = std::move(delivery)] {
-            if (!m_shutDown.load())
-                ErrorGuard::runVoid(delivery);
+        [this, delivery = std::move(delivery)]() mutable {
+            if (m_shutDown.load())
+                return;
+            ErrorGuard::runVoid(delivery);
+            // The call and what it holds (the result) were made on the worker: freed there.
+            letGo(std::make_shared<std::function<void()>>(std::move(delivery)));
         },
         Qt::QueuedConnection);
 }
 
 void BackgroundWork::letGo(std::shared_ptr<void> held)
 {
-    if (held)
-        start([held = std::move(held)]() mutable { held.reset(); });
+    if (!held)
+        return;
+    // Gathered over the turn and let go of in one task: a task for each would wake a worker for
+    // each delivery.
+    m_toLetGo.push_back(std::move(held));
+    if (m_toLetGo.size() > 1)
+        return;
+    QMetaObject::invokeMethod(
+        m_receiver.get(),
+        [this] {
+            std::vector<std::shared_ptr<void>> gathered;
+            gathered.swap(m_toLetGo);
+            start([gathered = std::move(gathered)]() mutable { gathered.clear(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void BackgroundWork::drain()

@@ -55,8 +55,9 @@ public:
     bool isCurrent(const QPointer<QObject> &context, uint64_t generation) const;
     /// From any thread: runs delivery on the interface thread unless the owner has shut down.
     void deliver(std::function<void()> delivery);
-    /// Frees held on a worker: a result a worker made that nobody takes any more (its request
-    /// went stale) is let go of there, so the interface thread never waits for that worker's heap.
+    /// Interface thread: frees held on a worker. What a worker made (a delivered call, the
+    /// result it holds, one whose request went stale) is let go of there, so the interface
+    /// thread does not wait for that worker's heap while the worker allocates.
     void letGo(std::shared_ptr<void> held);
 
     /// Drops the queued tasks, runs the queued writes and waits for both; new work is accepted
@@ -81,6 +82,7 @@ private:
     std::atomic<const QThread *> m_drainer {nullptr};
     mutable std::mutex m_mutex;
     std::vector<QFuture<void>> m_futures;
+    std::vector<std::shared_ptr<void>> m_toLetGo; // interface thread
     std::set<std::shared_ptr<CancelToken>> m_running; // the stop tokens of the running tasks
     // The writes waiting in each lane; a lane present here has a worker running its writes.
     std::map<QString, std::deque<std::function<void()>>> m_lanes;
