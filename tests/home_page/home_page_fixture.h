@@ -25,7 +25,9 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 namespace velmora::test {
 
@@ -40,7 +42,32 @@ public:
     std::vector<Dashboard> loadDashboards() override { return m_inner->loadDashboards(); }
     Result<std::vector<Dashboard>> tryLoadDashboards() override
     {
+        {
+            std::unique_lock lock(m_holdMutex);
+            ++m_waiting;
+            m_released.wait(lock, [&] { return !m_held; });
+            --m_waiting;
+        }
         return m_inner->tryLoadDashboards();
+    }
+    /// Reads of the dashboards wait until released.
+    void holdLoads()
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_held = true;
+    }
+    void releaseLoads()
+    {
+        {
+            std::lock_guard lock(m_holdMutex);
+            m_held = false;
+        }
+        m_released.notify_all();
+    }
+    int loadsWaiting()
+    {
+        std::lock_guard lock(m_holdMutex);
+        return m_waiting;
     }
     VoidResult saveSingleDashboard(const Dashboard &d) override
     {
@@ -54,6 +81,10 @@ public:
 
 private:
     std::shared_ptr<NativeDashboardRepository> m_inner;
+    std::mutex m_holdMutex;
+    std::condition_variable m_released;
+    bool m_held = false;
+    int m_waiting = 0;
 };
 
 /// A settings folder with the premade running dashboard (grid), the cycling one as lanes and

@@ -84,6 +84,31 @@ TEST_F(HomePageTest, WideGridSwitchesEditsDragsAndSavesTheNewLayout)
     ASSERT_TRUE(waitUntil([&] { return storedWidget("Running", id)->layout().y == before.y + 3; }));
 }
 
+// Edit clicked while the dashboards are being read (just after the start, or during a reload)
+// stays on when they land; an edit mode that was on when a reload began is left, as before.
+TEST_F(HomePageTest, EditTurnedOnWhileTheDashboardsLoadStaysOn)
+{
+    open(1200);
+    for (const bool editingBefore : {false, true}) {
+        SCOPED_TRACE(editingBefore ? "editing before the reload" : "edit clicked during it");
+        controller->setEditMode(editingBefore);
+        settle();
+        repository->holdLoads();
+        bool loaded = false;
+        controller->loadDashboards(false, [&] { loaded = true; });
+        ASSERT_TRUE(waitUntil([&] { return repository->loadsWaiting() == 1; }));
+        if (!editingBefore)
+            QTest::mouseClick(
+                actions->editButton(), Qt::LeftButton, {}, actions->editButton()->rect().center());
+        repository->releaseLoads();
+        ASSERT_TRUE(waitUntil([&] { return loaded; }));
+        settle();
+        EXPECT_EQ(controller->isEditMode(), !editingBefore);
+        EXPECT_EQ(actions->renameButton()->isVisible(), !editingBefore);
+    }
+    controller->setEditMode(false);
+}
+
 TEST_F(HomePageTest, AFailedSaveShowsAnErrorAndStaysInEditMode)
 {
     open(1200);

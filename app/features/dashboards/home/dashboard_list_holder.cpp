@@ -130,6 +130,9 @@ void DashboardListHolder::loadDashboards(bool preserveEditMode, HomeDone done)
     }
     m_isLoadingDashboards = true;
     setLoading(true);
+    // An edit mode left on a reload leaves it; one the user turned on while the dashboards were
+    // being read (Edit clicked just after the start) stays on.
+    const bool leaveEditMode = m_isEditMode && !preserveEditMode;
     auto finish = [this, done] {
         m_isLoadingDashboards = false;
         setLoading(false);
@@ -155,7 +158,7 @@ void DashboardListHolder::loadDashboards(bool preserveEditMode, HomeDone done)
             }
             return repository->tryLoadDashboards();
         },
-        [this, preserveEditMode, finish, remembered](Result<std::vector<Dashboard>> loaded) {
+        [this, leaveEditMode, finish, remembered](Result<std::vector<Dashboard>> loaded) {
             if (!loaded) {
                 // The files may well be there: a new "default" would only add to the confusion.
                 m_log.error(QStringLiteral("Error loading dashboards: ") + loaded.error().message);
@@ -180,8 +183,9 @@ void DashboardListHolder::loadDashboards(bool preserveEditMode, HomeDone done)
                 wanted = m_requestedDashboard;
             else if (!m_selected && remembered->has_value() && names.contains(**remembered))
                 wanted = **remembered;
-            switchToDashboard(
-                names.contains(wanted) ? wanted : names.front(), preserveEditMode, finish);
+            if (leaveEditMode)
+                setEditMode(false);
+            switchToDashboard(names.contains(wanted) ? wanted : names.front(), true, finish);
         });
 }
 
