@@ -1,4 +1,5 @@
 #include "core/foundation/common/run_in_background.h"
+#include "support/gate.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -29,27 +30,7 @@ namespace velmora {
 using test::waitUntil;
 namespace {
 
-/// A gate a worker waits at until the test opens it.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
+using test::Gate;
 
 // Spins the event loop until done holds or the time is up.
 TEST(RunInBackground, the_result_reaches_the_interface_thread)

@@ -13,6 +13,7 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "models/widget_models/uuid_text.h"
+#include "support/gate.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -25,9 +26,7 @@
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 
 namespace velmora::test {
 
@@ -42,32 +41,8 @@ public:
     std::vector<Dashboard> loadDashboards() override { return m_inner->loadDashboards(); }
     Result<std::vector<Dashboard>> tryLoadDashboards() override
     {
-        {
-            std::unique_lock lock(m_holdMutex);
-            ++m_waiting;
-            m_released.wait(lock, [&] { return !m_held; });
-            --m_waiting;
-        }
+        loads.wait();
         return m_inner->tryLoadDashboards();
-    }
-    /// Reads of the dashboards wait until released.
-    void holdLoads()
-    {
-        std::lock_guard lock(m_holdMutex);
-        m_held = true;
-    }
-    void releaseLoads()
-    {
-        {
-            std::lock_guard lock(m_holdMutex);
-            m_held = false;
-        }
-        m_released.notify_all();
-    }
-    int loadsWaiting()
-    {
-        std::lock_guard lock(m_holdMutex);
-        return m_waiting;
     }
     VoidResult saveSingleDashboard(const Dashboard &d) override
     {
@@ -78,13 +53,11 @@ public:
     bool deleteDashboard(const QString &id) override { return m_inner->deleteDashboard(id); }
 
     std::atomic<bool> failSaves {false};
+    /// Reads of the dashboards wait at it while it is shut.
+    Gate loads {true};
 
 private:
     std::shared_ptr<NativeDashboardRepository> m_inner;
-    std::mutex m_holdMutex;
-    std::condition_variable m_released;
-    bool m_held = false;
-    int m_waiting = 0;
 };
 
 /// A settings folder with the premade running dashboard (grid), the cycling one as lanes and

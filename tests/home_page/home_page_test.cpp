@@ -93,14 +93,14 @@ TEST_F(HomePageTest, EditTurnedOnWhileTheDashboardsLoadStaysOn)
         SCOPED_TRACE(editingBefore ? "editing before the reload" : "edit clicked during it");
         controller->setEditMode(editingBefore);
         settle();
-        repository->holdLoads();
+        repository->loads.shut();
         bool loaded = false;
         controller->loadDashboards(false, [&] { loaded = true; });
-        ASSERT_TRUE(waitUntil([&] { return repository->loadsWaiting() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return repository->loads.waiting() == 1; }));
         if (!editingBefore)
             QTest::mouseClick(
                 actions->editButton(), Qt::LeftButton, {}, actions->editButton()->rect().center());
-        repository->releaseLoads();
+        repository->loads.open();
         ASSERT_TRUE(waitUntil([&] { return loaded; }));
         settle();
         EXPECT_EQ(controller->isEditMode(), !editingBefore);
