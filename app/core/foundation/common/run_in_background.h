@@ -41,11 +41,9 @@ void runAndDeliver(BackgroundWork &owner, QObject *context, Work work, OnDone on
             });
         } else {
             auto result = std::make_shared<R>((*shared)());
-            owner.deliver([&owner, request, result]() mutable {
+            owner.deliver([&owner, request, result] {
                 if (owner.isCurrent(request->context, request->generation))
                     request->onDone(std::move(*result));
-                else
-                    owner.letGo(std::move(result));
             });
         }
     });
@@ -107,11 +105,9 @@ void runInBackgroundWithProgress(
     owner.start([&owner, request, progress, shared] {
         const Report report = [&owner, request, progress](Progress value) {
             auto held = std::make_shared<Progress>(std::move(value));
-            owner.deliver([&owner, request, progress, held]() mutable {
+            owner.deliver([&owner, request, progress, held] {
                 if (owner.isCurrent(request->context, request->generation))
                     (*progress)(std::move(*held));
-                else
-                    owner.letGo(std::move(held));
             });
         };
         if constexpr (std::is_void_v<R>) {
@@ -122,11 +118,9 @@ void runInBackgroundWithProgress(
             });
         } else {
             auto result = std::make_shared<R>((*shared)(report));
-            owner.deliver([&owner, request, result]() mutable {
+            owner.deliver([&owner, request, result] {
                 if (owner.isCurrent(request->context, request->generation))
                     request->onDone(std::move(*result));
-                else
-                    owner.letGo(std::move(result));
             });
         }
     });

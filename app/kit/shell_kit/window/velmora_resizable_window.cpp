@@ -321,8 +321,7 @@ void VelmoraResizableWindow::paintFloatingFrame(QPainter &p)
         // In bands of a few rows: each ring's outline runs down both sides and round the
         // corners, a few spans a row, and a fill of more than about 96 spans would go to Qt's
         // pool and be waited for.
-        constexpr int kPatchBandRows = 8;
-        paintInBands(pp, QRect(0, 0, side, side), kPatchBandRows,
+        paintInBands(pp, QRect(0, 0, side, side), BandedStyle::kFewBandRows,
             [&] { drawFloatingWindowFrame(pp, QRectF(0, 0, side, side), style, kit); });
         pp.end();
         kept = &patches.keep(key, patch);

@@ -148,8 +148,7 @@ const QImage &BandedStyle::stripesOf(int height, qreal ratio, const QColor &colo
     const int bottom = height - 2;
     // In bands of a few rows: a wide antialiased line has a few spans a row, and a bar a few
     // dozen rows high would make it a fill for Qt's pool.
-    constexpr int kStripeBandRows = 8;
-    paintInBands(p, QRect(0, 0, 22, height), kStripeBandRows, [&] {
+    paintInBands(p, QRect(0, 0, 22, height), kFewBandRows, [&] {
         p.translate(0.5, 0.5);
         p.setPen(QPen(color, 9.0));
         for (int x = -height - 22; x < 22 + 22; x += 22)

@@ -27,6 +27,8 @@ public:
     static constexpr int kBandRows = 40;
     /// Rows of a band for a filled antialiased shape, which gives up to four spans a row.
     static constexpr int kFillBandRows = 20;
+    /// Rows of a band for shapes of more spans a row: a small frame's nested rings, a wide line.
+    static constexpr int kFewBandRows = 8;
 
     using QProxyStyle::QProxyStyle;
 
