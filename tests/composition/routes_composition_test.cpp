@@ -467,9 +467,14 @@ TEST_F(RoutesComposition, each_section_delete_reports_its_own_failure)
         << shownToasts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(page->sections().size(), 2u);
     ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER keep_sections")).isSuccess());
-    for (const char *tile : {"sectionTile_0", "sectionTile_1"})
-        click(page->findChild<QWidget *>(QString::fromLatin1(tile))
-                  ->findChild<QWidget *>(QStringLiteral("deleteSectionButton")));
+    // Now each delete goes through, and the page lays its tiles out again after each: the next
+    // delete is pressed on the first tile of what is left.
+    for (size_t left = 2; left > 0; --left) {
+        ASSERT_TRUE(waitUntil([&] { return page->sections().size() == left; }, 20000));
+        QWidget *tile = page->findChild<QWidget *>(QStringLiteral("sectionTile_0"));
+        ASSERT_NE(tile, nullptr);
+        click(tile->findChild<QWidget *>(QStringLiteral("deleteSectionButton")));
+    }
     ASSERT_TRUE(waitUntil([&] { return page->sections().empty(); }, 20000));
     EXPECT_TRUE(getSectionsForRoute(*db, saved.value().id).value().empty());
 }
