@@ -44,6 +44,7 @@
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "models/widget_models/uuid_text.h"
+#include "query/engine/queryable_metrics_provider.h"
 #include "shell/navigation/base_navigation.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
@@ -2449,25 +2450,35 @@ protected:
         const QByteArray dir = qgetenv("VELMORA_FINNISH_GRABS");
         return dir.isEmpty() ? QString() : QString::fromLocal8Bit(dir);
     }
+
+    /// The program started with what the stops show: the reference sessions, an earlier backup
+    /// in the iCloud folder, the last Polar night, planned workouts, the premade dashboards and a
+    /// saved route.
+    void startWithWhatTheStopsShow()
+    {
+        useICloudContainer();
+        standInAssistant();
+        ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+        ASSERT_GT(importReferenceSessions(3), 0);
+        // An earlier backup in the iCloud folder, made as the program makes one.
+        auto backups = service<ICloudBackupService>();
+        ASSERT_NE(backups, nullptr);
+        ASSERT_TRUE(backups->backupDatabaseToiCloud());
+        if (const auto computer = backups->getDeviceName())
+            storedNames().insert(*computer);
+        addLastPolarNight();
+        planWorkouts();
+        addPremadeDashboards();
+        saveRoute();
+        readyToRead();
+    }
 };
 
 TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the_next_start)
 {
-    useICloudContainer();
-    standInAssistant();
-    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
-    ASSERT_GT(importReferenceSessions(3), 0);
-    // An earlier backup in the iCloud folder, made as the program makes one.
-    auto backups = service<ICloudBackupService>();
-    ASSERT_NE(backups, nullptr);
-    ASSERT_TRUE(backups->backupDatabaseToiCloud());
-    if (const auto computer = backups->getDeviceName())
-        storedNames().insert(*computer);
-    addLastPolarNight();
-    planWorkouts();
-    addPremadeDashboards();
-    saveRoute();
-    readyToRead();
+    startWithWhatTheStopsShow();
+    if (HasFatalFailure())
+        return;
 
     RecordProperty("not_checked_yet", kNotCheckedYet.join(QStringLiteral("; ")).toStdString());
     std::vector<Stop> stops;
@@ -2490,6 +2501,80 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     lookAsAsked();
     for (const Stop &stop : stops)
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after a restart");
+}
+
+/// Texts that change by themselves between two looks at one stop: a clock's time, a time stamp
+/// (the newest backup's) and how long ago something happened. They are left out of comparing
+/// one look with another.
+bool changesByItself(const QString &text)
+{
+    static const QRegularExpression clock(QStringLiteral(R"(^\d{1,2}[:.]\d{2}(:\d{2})?$)"));
+    static const QRegularExpression stamp(QStringLiteral(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"));
+    static const QRegularExpression ago(QStringLiteral(
+        R"((^|\s)(just now|juuri nyt|\d+ (minutes?|hours?|days?) ago|(\d+ )?(minuutti|minuuttia|tunti|tuntia|päivä|päivää) sitten)$)"));
+    return clock.match(text).hasMatch() || stamp.match(text).hasMatch()
+        || ago.match(text).hasMatch();
+}
+
+/// What each stop shows.
+using SeenTexts = QHash<QString, QSet<QString>>;
+
+// A switch of language reads as a start in that language, and a switch back as it read before:
+// no word of two meanings ("Juoksu" the sport, "Suorita" the command) is swapped for its other
+// meaning, and each text goes back to its own entry.
+TEST_F(FinnishEverywhere, a_switch_reads_as_a_start_in_the_language_and_a_switch_back_as_before)
+{
+    startWithWhatTheStopsShow();
+    if (HasFatalFailure())
+        return;
+    // The night was stored past the sync that tells the metric pickers which metrics hold data;
+    // a start finds it there.
+    QueryableMetricsProvider::instance().refresh();
+
+    std::vector<Stop> stops;
+    for (const Stop &stop : kStops)
+        if (asked(stop.name))
+            stops.push_back(stop);
+    const auto seen = [&] {
+        SeenTexts all;
+        for (const Stop &stop : stops) {
+            QSet<QString> &texts = all[stop.name];
+            for (const Shown &s : visit(stop))
+                if (!changesByItself(s.text))
+                    texts.insert(s.text);
+        }
+        return all;
+    };
+    const auto expectSame = [&](const SeenTexts &got, const SeenTexts &wanted, const char *when) {
+        for (const Stop &stop : stops) {
+            const QSet<QString> a = got.value(stop.name);
+            const QSet<QString> b = wanted.value(stop.name);
+            QStringList faults;
+            for (const QString &text : a - b)
+                faults << QStringLiteral("shown: \"%1\"").arg(text);
+            for (const QString &text : b - a)
+                faults << QStringLiteral("missing: \"%1\"").arg(text);
+            faults.sort();
+            EXPECT_TRUE(faults.isEmpty()) << stop.name.toStdString() << " " << when << ":\n  "
+                                          << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
+    };
+
+    // A first look leaves the window as every later one finds it (the assistant's chat holds
+    // messages, a metrics view is saved), so that two looks differ only in their language.
+    seen();
+    const SeenTexts english = seen();
+    chooseLanguage("fi");
+    const SeenTexts switched = seen();
+    chooseLanguage("en");
+    expectSame(seen(), english, "switched back, against the English at first");
+
+    chooseLanguage("fi");
+    ASSERT_NE(restartApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("fi"));
+    lookAsAsked();
+    seen();
+    expectSame(switched, seen(), "after the switch, against a start in Finnish");
 }
 
 /// The places where texts were seen clipped and popups opening off the window, each as a user

@@ -1,21 +1,28 @@
 // The rules the kit's painters and layouts use, checked without a window.
+#include "kit/components/help/velmora_help_icon.h"
 #include "kit/components/icons/sport_type_icon.h"
 #include "kit/components/notifications/notification_controller.h"
 #include "kit/components/notifications/notification_geometry.h"
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/card/card_geometry.h"
 #include "kit/ui_kit/crumb_trail_map/crumb_trail_geometry.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/form/form_geometry.h"
 #include "kit/ui_kit/icon/icon_geometry.h"
 #include "kit/ui_kit/input/input_filters.h"
 #include "kit/ui_kit/input/range_slider_geometry.h"
 #include "kit/ui_kit/input/text_field_geometry.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/toast_geometry.h"
 #include "kit/ui_kit/tags/tag_chip_geometry.h"
 #include "kit/ui_kit/utils/popup_placement.h"
 #include "kit/ui_kit/utils/ui_language.h"
 #include "support/in_each_language.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +82,79 @@ TEST(UiLanguageRules, a_kept_caption_is_read_in_the_language_shown)
                 retranslatedText(QString::fromUtf8(c.kept)), QString::fromUtf8(fi ? c.fi : c.en))
                 << c.kept << (fi ? " fi" : " en");
     });
+}
+
+// The swap of shown texts at a switch of language never guesses: a form that entries of
+// different meanings share is left to its view, a swapped text goes back to its own entry at
+// the next switch, and a one-argument form takes data or a catalogue text, not a stored name.
+TEST(UiLanguageRules, a_switch_swaps_only_texts_it_knows_and_swaps_them_back)
+{
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
+    struct Case
+    {
+        const char *what;
+        bool startsInFinnish;
+        const char *shown;
+        const char *afterSwitch;
+        const char *afterSwitchBack;
+    };
+    const Case cases[] = {
+        {"the sport and the command share a Finnish form", true, "Juoksu", "Juoksu", "Juoksu"},
+        {"the sport and the command share an English form", false, "Run", "Run", "Run"},
+        {"a remembered entry comes back", false, "Running", "Juoksu", "Running"},
+        {"the first of two entries", false, "Training Session", "Harjoitus", "Training Session"},
+        {"the second of two entries", false, "Session", "Harjoitus", "Session"},
+        {"in capitals", false, "SESSION", "HARJOITUS", "SESSION"},
+        {"a menu item's shortcut", false, "Session\tCtrl+S", "Harjoitus\tCtrl+S",
+            "Session\tCtrl+S"},
+        {"a form with a count", false, "Visualizations (3)", "Näkymät (3)", "Visualizations (3)"},
+        {"a form with a catalogue text in it", false, "Running avg", "Juoksu ka", "Running avg"},
+        {"a stored name ending as a form does", false, "Evening run avg", "Evening run avg",
+            "Evening run avg"},
+        {"no catalogue text", false, "My own caption", "My own caption", "My own caption"},
+    };
+    for (const Case &c : cases) {
+        const AppLocalizations &first = c.startsInFinnish ? fi : en;
+        const AppLocalizations &second = c.startsInFinnish ? en : fi;
+        QLabel label(QString::fromUtf8(c.shown));
+        retranslateShownTexts(first, second);
+        EXPECT_EQ(label.text(), QString::fromUtf8(c.afterSwitch)) << c.what;
+        retranslateShownTexts(second, first);
+        EXPECT_EQ(label.text(), QString::fromUtf8(c.afterSwitchBack)) << c.what << ", back";
+    }
+}
+
+// A caption handed in by a widget's owner reads its own words again after a switch and a switch
+// back, where another entry shares its form in the other language ("Maksimisyke" is also "Max
+// HR", "Skriptin nimi" also "Script name").
+TEST(UiLanguageRules, a_given_caption_reads_its_own_words_after_two_switches)
+{
+    TextInputOptions options;
+    options.label = QStringLiteral("Max Heart Rate");
+    options.hint = QStringLiteral("Script Name");
+    KitTextInput field(TextInputKind::textField, options);
+    VelmoraDropdownButton<int> dropdown(
+        std::nullopt, [](const int &) {}, {1, 2}, QStringLiteral("Add Metric"));
+    dropdown.setLabel(QStringLiteral("Heart Rate (BPM)"));
+    VelmoraHelpIcon help(QStringLiteral("Add Tag"));
+    const auto switchTo = [&](const char *code) {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QString::fromLatin1(code)));
+        for (QWidget *w : std::initializer_list<QWidget *> {&field, &dropdown, &help}) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(w, &change);
+        }
+    };
+    switchTo("fi");
+    EXPECT_EQ(field.label(), QStringLiteral("Maksimisyke"));
+    EXPECT_EQ(field.hint(), QStringLiteral("Skriptin nimi"));
+    EXPECT_EQ(dropdown.placeholder(), QStringLiteral("Lisää mittari"));
+    switchTo("en");
+    EXPECT_EQ(field.label(), QStringLiteral("Max Heart Rate"));
+    EXPECT_EQ(field.hint(), QStringLiteral("Script Name"));
+    EXPECT_EQ(dropdown.placeholder(), QStringLiteral("Add Metric"));
+    EXPECT_EQ(dropdown.label(), QStringLiteral("Heart Rate (BPM)"));
+    EXPECT_EQ(help.helpText(), QStringLiteral("Add Tag"));
 }
 
 TEST(RangeSliderGeometry, ThumbsStayInsideAndAPressTakesTheThumbThatCanMove)

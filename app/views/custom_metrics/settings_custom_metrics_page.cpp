@@ -314,9 +314,12 @@ void SettingsCustomMetricsPage::rebuild()
     QPointer<QWidget> self(this);
     QWidget *addRegion = nullptr;
     if (!m_controller->metrics().empty()) {
-        addRegion = new VelmoraOutlinedIconButton(
+        auto *add = new VelmoraOutlinedIconButton(
             glyph::plus, tx(l10n::cmAddMetric), [controller] { controller->startAdding(); });
-        addRegion->setObjectName(QStringLiteral("custom_metrics_add"));
+        add->setObjectName(QStringLiteral("custom_metrics_add"));
+        // "Lisää mittari" is also "Add metric" of other views: the button sets its own words.
+        showText(add, l10n::cmAddMetric);
+        addRegion = add;
     }
 
     QWidget *formRegion = nullptr;
@@ -363,6 +366,7 @@ void SettingsCustomMetricsPage::rebuild()
         auto *add = new VelmoraButton(
             tx(l10n::cmAddMetric), [controller] { controller->startAdding(); }, empty);
         add->setObjectName(QStringLiteral("custom_metrics_add_empty"));
+        showText(add, l10n::cmAddMetric);
         column->addWidget(add, 0, Qt::AlignHCenter);
         listRegion = empty;
     } else {

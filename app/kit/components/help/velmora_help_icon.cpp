@@ -44,7 +44,7 @@ QString filterSyntaxHelpText()
 }
 
 VelmoraHelpIcon::VelmoraHelpIcon(const QString &helpText, QWidget *parent)
-    : QWidget(parent), m_text(helpText)
+    : QWidget(parent), m_text(helpText), m_givenText(helpText)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     reform();
@@ -78,7 +78,7 @@ void VelmoraHelpIcon::reform()
 bool VelmoraHelpIcon::event(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_text = retranslatedText(m_text);
+        m_text = retranslatedText(m_givenText);
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show
         || event->type() == QEvent::LanguageChange)
         reform();

@@ -36,6 +36,8 @@ private:
     void reform();
 
     QString m_text;
+    /// The text as given, which every change of language reads again.
+    QString m_givenText;
     bool m_mobile = false;
     QPointer<QWidget> m_window;
 };

@@ -38,13 +38,13 @@ VelmoraDropdownBase::VelmoraDropdownBase(QWidget *parent) : QWidget(parent)
 
 void VelmoraDropdownBase::setPlaceholder(const QString &placeholder)
 {
-    m_placeholder = placeholder;
+    m_placeholder = m_givenPlaceholder = placeholder;
     update();
 }
 
 void VelmoraDropdownBase::setLabel(const QString &label)
 {
-    m_label = label;
+    m_label = m_givenLabel = label;
     updateGeometry();
     update();
 }
@@ -82,8 +82,8 @@ void VelmoraDropdownBase::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         // The label and placeholder came from the owner in the language of their day; the item
         // labels are made again by the owner's labelling.
-        m_label = retranslatedText(m_label);
-        m_placeholder = retranslatedText(m_placeholder);
+        m_label = retranslatedText(m_givenLabel);
+        m_placeholder = retranslatedText(m_givenPlaceholder);
         relabel();
         updateGeometry();
         update();

@@ -71,6 +71,9 @@ private:
 
     QString m_placeholder;
     QString m_label;
+    /// The two as the owner gave them, which every change of language reads again.
+    QString m_givenPlaceholder;
+    QString m_givenLabel;
     QStringList m_labels;
     int m_current = -1;
     double m_width = 200;

@@ -85,10 +85,11 @@ KitTextInput::KitTextInput(TextInputKind kind, TextInputOptions options, QWidget
 {
     setObjectName(QStringLiteral("KitTextInput"));
     setAttribute(Qt::WA_Hover);
-    // The label and hint came from the owner in the language of their day.
-    onUiLanguageChange(this, [this] {
-        m_options.label = retranslatedText(m_options.label);
-        m_options.hint = retranslatedText(m_options.hint);
+    // The label and hint came from the owner in the language of their day; read from them as
+    // given, they go back to their own words at a switch back.
+    onUiLanguageChange(this, [this, label = m_options.label, hint = m_options.hint] {
+        m_options.label = retranslatedText(label);
+        m_options.hint = retranslatedText(hint);
         // The editor shows the hint itself once a text is in it.
         updatePlaceholder();
         update();

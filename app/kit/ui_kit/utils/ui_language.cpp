@@ -11,14 +11,18 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -45,79 +49,174 @@ private:
     std::function<void()> m_retranslate;
 };
 
-/// The catalogue's texts of one language mapped to those of the other; a text that two entries
-/// share in the first language goes to the first entry's form.
+/// Which catalogue entry a text comes from, so that it can be written in either language: a
+/// plain entry, or a form with one argument (data kept as it is, or a catalogue text of its own),
+/// as shown or in capitals (section headers).
+struct Origin
+{
+    int entry = -1;
+    bool withArgument = false;
+    int argumentEntry = -1;
+    QString argument;
+    bool upper = false;
+};
+
+/// The catalogue's texts of one language put into the other. The swap never guesses: a text
+/// that entries with different forms in the other language share ("Juoksu" the sport and the
+/// command) has no origin here, and is left to its view.
 class TextMap
 {
 public:
     TextMap(const AppLocalizations &from, const AppLocalizations &to)
+        : m_texts(allLocalizedTexts()), m_to(to)
     {
-        for (const LocalizedText *text : allLocalizedTexts()) {
-            const QString source = from(*text);
-            if (!m_map.contains(source))
-                m_map.insert(source, to(*text));
+        for (int i = 0; i < int(m_texts.size()); ++i) {
+            const QString form = from(*m_texts[i]);
+            m_plain[form].push_back(i);
+            m_upper[form.toUpper()].push_back(i);
+            // A text made of one catalogue form and one argument ("Visualizations (1)").
+            if (form.count(QStringLiteral("%1")) == 1 && !form.contains(QStringLiteral("%2"))
+                && form.size() - 2 >= 3)
+                m_formEntries[form].push_back(i);
         }
-        // Section headers show their text in capitals.
-        for (const LocalizedText *text : allLocalizedTexts()) {
-            const QString source = from(*text).toUpper();
-            if (!m_map.contains(source))
-                m_map.insert(source, to(*text).toUpper());
+        for (auto it = m_formEntries.cbegin(); it != m_formEntries.cend(); ++it) {
+            const qsizetype at = it.key().indexOf(QStringLiteral("%1"));
+            m_forms.push_back({it.key().left(at), it.key().mid(at + 2), it.value()});
         }
-        // A text made of one catalogue form and one argument ("Visualizations (1)").
-        for (const LocalizedText *text : allLocalizedTexts()) {
-            const QString form = from(*text);
-            if (form.count(QStringLiteral("%1")) != 1 || form.contains(QStringLiteral("%2"))
-                || form.size() - 2 < 3)
-                continue;
-            const qsizetype at = form.indexOf(QStringLiteral("%1"));
-            m_forms.push_back({form.left(at), form.mid(at + 2), to(*text)});
-        }
-        // The form that holds most of the text wins, as in retranslatedText.
+        // The form that holds most of the text wins: "Zone 1 Name" is "Zone %1 Name", not
+        // "Zone %1" with "1 Name" in it.
         std::stable_sort(m_forms.begin(), m_forms.end(), [](const Form &a, const Form &b) {
             return a.head.size() + a.tail.size() > b.head.size() + b.tail.size();
         });
     }
 
-    /// The text in the other language, or nothing when it is no catalogue text. A menu item's
-    /// shortcut after a tab is kept.
-    std::optional<QString> operator()(const QString &text) const
+    /// The entry the text comes from, or nothing when it is no catalogue text or the form of
+    /// entries that read differently in the other language.
+    std::optional<Origin> origin(const QString &text) const
     {
         if (text.isEmpty())
             return std::nullopt;
-        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-        const QString head = tab < 0 ? text : text.left(tab);
-        const auto it = m_map.constFind(head);
-        if (it == m_map.constEnd()) {
-            for (const Form &f : m_forms)
-                if (head.size() > f.head.size() + f.tail.size() && head.startsWith(f.head)
-                    && head.endsWith(f.tail)) {
-                    const QString argument
-                        = head.mid(f.head.size(), head.size() - f.head.size() - f.tail.size());
-                    const QString other = f.to.arg(argument);
-                    if (other == head)
-                        return std::nullopt;
-                    return tab < 0 ? other : other + text.mid(tab);
-                }
-            return std::nullopt;
+        if (const auto it = m_plain.constFind(text); it != m_plain.constEnd())
+            return sole(*it, false);
+        if (const auto it = m_upper.constFind(text); it != m_upper.constEnd())
+            return sole(*it, true);
+        for (const Form &f : m_forms) {
+            if (text.size() <= f.head.size() + f.tail.size() || !text.startsWith(f.head)
+                || !text.endsWith(f.tail))
+                continue;
+            const QString argument
+                = text.mid(f.head.size(), text.size() - f.head.size() - f.tail.size());
+            std::optional<Origin> found = sole(f.entries, false);
+            if (!found)
+                return std::nullopt;
+            found->withArgument = true;
+            // The argument is data (a count, a number) or a catalogue text itself; a stored
+            // name that happens to end as a form does ("Evening run avg") is no form's text.
+            if (std::none_of(
+                    argument.cbegin(), argument.cend(), [](QChar c) { return c.isLetter(); })) {
+                found->argument = argument;
+                return found;
+            }
+            const auto inner = m_plain.constFind(argument);
+            if (inner == m_plain.constEnd())
+                continue;
+            const std::optional<Origin> word = sole(*inner, false);
+            if (!word)
+                return std::nullopt;
+            found->argumentEntry = word->entry;
+            return found;
         }
-        if (*it == head)
+        return std::nullopt;
+    }
+
+    /// The origin written in the language switched to.
+    QString to(const Origin &o) const { return written(o, m_to); }
+
+    /// What the widget keeps of a text the swap set: its origin and the text itself, so that
+    /// a text the view has set since is not taken for it.
+    static QVariant kept(const Origin &o, const QString &shown)
+    {
+        return QVariantList {o.entry, o.withArgument, o.argumentEntry, o.argument, o.upper, shown};
+    }
+    /// The origin kept with the text shown, when the widget still shows that text.
+    std::optional<Origin> remembered(const QVariant &kept, const QString &text) const
+    {
+        const QVariantList k = kept.toList();
+        if (k.size() != 6 || k[5].toString() != text)
             return std::nullopt;
-        return tab < 0 ? *it : *it + text.mid(tab);
+        const Origin o {k[0].toInt(), k[1].toBool(), k[2].toInt(), k[3].toString(), k[4].toBool()};
+        const auto valid = [&](int i) { return i >= 0 && i < int(m_texts.size()); };
+        if (!valid(o.entry) || (o.argumentEntry >= 0 && !valid(o.argumentEntry)))
+            return std::nullopt;
+        return o;
     }
 
 private:
     struct Form
     {
-        QString head, tail, to;
+        QString head, tail;
+        QList<int> entries;
     };
-    QHash<QString, QString> m_map;
+
+    /// The first of the entries, when all of them read the same in the other language (in
+    /// capitals, when shown so).
+    std::optional<Origin> sole(const QList<int> &entries, bool upper) const
+    {
+        const auto written = [&](int i) {
+            const QString text = m_to(*m_texts[i]);
+            return upper ? text.toUpper() : text;
+        };
+        const QString first = written(entries.front());
+        for (int i : entries)
+            if (written(i) != first)
+                return std::nullopt;
+        Origin o;
+        o.entry = entries.front();
+        o.upper = upper;
+        return o;
+    }
+
+    QString written(const Origin &o, const AppLocalizations &language) const
+    {
+        QString text = language(*m_texts[o.entry]);
+        if (o.withArgument)
+            text
+                = text.arg(o.argumentEntry >= 0 ? language(*m_texts[o.argumentEntry]) : o.argument);
+        return o.upper ? text.toUpper() : text;
+    }
+
+    const std::vector<const LocalizedText *> &m_texts;
+    const AppLocalizations &m_to;
+    QHash<QString, QList<int>> m_plain;
+    QHash<QString, QList<int>> m_upper;
+    QHash<QString, QList<int>> m_formEntries;
     std::vector<Form> m_forms;
 };
 
-template<typename Get, typename Set> void swapText(const TextMap &map, Get get, Set set)
+/// Puts one text of a widget into the other language. What the swap set is kept on the holder
+/// by slot, and the next switch takes that entry back, not whichever entry shares its form. A
+/// menu item's shortcut after a tab is kept.
+template<typename Get, typename Set>
+void swapText(const TextMap &map, QObject *holder, const QByteArray &slot, Get get, Set set)
 {
-    if (const auto other = map(get()))
-        set(*other);
+    const QString text = get();
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    const QString head = tab < 0 ? text : text.left(tab);
+    const QString shortcut = tab < 0 ? QString() : text.mid(tab);
+    const QByteArray property = "velmoraTextOrigin." + slot;
+    std::optional<Origin> origin;
+    if (const QVariant kept = holder->property(property); kept.isValid())
+        origin = map.remembered(kept, text);
+    if (!origin)
+        origin = map.origin(head);
+    if (!origin) {
+        holder->setProperty(property, QVariant());
+        return;
+    }
+    const QString other = map.to(*origin) + shortcut;
+    if (other != text)
+        set(other);
+    holder->setProperty(property, TextMap::kept(*origin, other));
 }
 
 void retranslateActions(const TextMap &map, const QList<QAction *> &actions)
@@ -125,13 +224,15 @@ void retranslateActions(const TextMap &map, const QList<QAction *> &actions)
     for (QAction *action : actions) {
         const QString text = action->text();
         swapText(
-            map, [&] { return action->toolTip(); },
+            map, action, "toolTip", [&] { return action->toolTip(); },
             [&](const QString &t) { action->setToolTip(t); });
         swapText(
-            map, [&] { return text; }, [&](const QString &t) { action->setText(t); });
+            map, action, "text", [&] { return text; },
+            [&](const QString &t) { action->setText(t); });
         if (QMenu *menu = action->menu()) {
             swapText(
-                map, [&] { return menu->title(); }, [&](const QString &t) { menu->setTitle(t); });
+                map, menu, "title", [&] { return menu->title(); },
+                [&](const QString &t) { menu->setTitle(t); });
             retranslateActions(map, menu->actions());
         }
     }
@@ -140,58 +241,64 @@ void retranslateActions(const TextMap &map, const QList<QAction *> &actions)
 void retranslateWidget(const TextMap &map, QWidget *w)
 {
     swapText(
-        map, [&] { return w->windowTitle(); }, [&](const QString &t) { w->setWindowTitle(t); });
+        map, w, "windowTitle", [&] { return w->windowTitle(); },
+        [&](const QString &t) { w->setWindowTitle(t); });
     if (auto *button = qobject_cast<VelmoraButtonBase *>(w)) {
         swapText(
-            map, [&] { return button->tooltipText(); },
+            map, w, "toolTip", [&] { return button->tooltipText(); },
             [&](const QString &t) { button->setTooltipText(t); });
     } else if (auto *icon = qobject_cast<VelmoraIconButton *>(w)) {
         swapText(
-            map, [&] { return icon->tooltipText(); },
+            map, w, "toolTip", [&] { return icon->tooltipText(); },
             [&](const QString &t) { icon->setTooltipText(t); });
     } else {
         swapText(
-            map, [&] { return w->toolTip(); }, [&](const QString &t) { w->setToolTip(t); });
+            map, w, "toolTip", [&] { return w->toolTip(); },
+            [&](const QString &t) { w->setToolTip(t); });
     }
     if (auto *label = qobject_cast<QLabel *>(w)) {
         swapText(
-            map, [&] { return label->text(); }, [&](const QString &t) { label->setText(t); });
+            map, w, "text", [&] { return label->text(); },
+            [&](const QString &t) { label->setText(t); });
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         swapText(
-            map, [&] { return button->text(); }, [&](const QString &t) { button->setText(t); });
+            map, w, "text", [&] { return button->text(); },
+            [&](const QString &t) { button->setText(t); });
     } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
         swapText(
-            map, [&] { return line->placeholderText(); },
+            map, w, "placeholder", [&] { return line->placeholderText(); },
             [&](const QString &t) { line->setPlaceholderText(t); });
     } else if (auto *edit = qobject_cast<QTextEdit *>(w)) {
         swapText(
-            map, [&] { return edit->placeholderText(); },
+            map, w, "placeholder", [&] { return edit->placeholderText(); },
             [&](const QString &t) { edit->setPlaceholderText(t); });
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
         swapText(
-            map, [&] { return plain->placeholderText(); },
+            map, w, "placeholder", [&] { return plain->placeholderText(); },
             [&](const QString &t) { plain->setPlaceholderText(t); });
     } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
         swapText(
-            map, [&] { return group->title(); }, [&](const QString &t) { group->setTitle(t); });
+            map, w, "title", [&] { return group->title(); },
+            [&](const QString &t) { group->setTitle(t); });
     } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
             swapText(
-                map, [&] { return tabs->tabText(i); },
+                map, w, "tab" + QByteArray::number(i), [&] { return tabs->tabText(i); },
                 [&](const QString &t) { tabs->setTabText(i, t); });
             swapText(
-                map, [&] { return tabs->tabToolTip(i); },
+                map, w, "tabToolTip" + QByteArray::number(i), [&] { return tabs->tabToolTip(i); },
                 [&](const QString &t) { tabs->setTabToolTip(i, t); });
         }
     } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
         if (!combo->isEditable())
             for (int i = 0; i < combo->count(); ++i)
                 swapText(
-                    map, [&] { return combo->itemText(i); },
+                    map, w, "item" + QByteArray::number(i), [&] { return combo->itemText(i); },
                     [&](const QString &t) { combo->setItemText(i, t); });
     } else if (auto *menu = qobject_cast<QMenu *>(w)) {
         swapText(
-            map, [&] { return menu->title(); }, [&](const QString &t) { menu->setTitle(t); });
+            map, w, "title", [&] { return menu->title(); },
+            [&](const QString &t) { menu->setTitle(t); });
     }
     retranslateActions(map, w->actions());
 }
@@ -200,18 +307,24 @@ void retranslateWidget(const TextMap &map, QWidget *w)
 
 QString retranslatedText(const QString &text)
 {
-    static const QHash<QString, const LocalizedText *> byForm = [] {
-        QHash<QString, const LocalizedText *> forms;
+    // Each language's forms apart: a caption already in the language shown stays as it is, so a
+    // caption kept as given reads its own words again after two switches, even where another
+    // entry shares its form in the other language ("Maksimisyke" is "Max HR" too).
+    static const std::array<QHash<QString, const LocalizedText *>, 2> byForm = [] {
+        std::array<QHash<QString, const LocalizedText *>, 2> forms;
         const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
         const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
         for (const LocalizedText *entry : allLocalizedTexts()) {
-            forms.insert(en(*entry), entry);
-            forms.insert(fi(*entry), entry);
+            forms[0].insert(en(*entry), entry);
+            forms[1].insert(fi(*entry), entry);
         }
         return forms;
     }();
-    const auto it = byForm.constFind(text);
-    if (it != byForm.constEnd())
+    const bool finnish = AppLocalizations::current().language() == AppLocalizations::Language::fi;
+    if (byForm[finnish].contains(text))
+        return text;
+    const auto it = byForm[!finnish].constFind(text);
+    if (it != byForm[!finnish].constEnd())
         return tx(**it);
     // A text made of one catalogue text with one argument ("Zone 2 Name").
     struct Pattern

@@ -27,14 +27,17 @@ template<typename Widget> void showText(Widget *widget, const LocalizedText &tex
 void showToolTip(QWidget *widget, const LocalizedText &text);
 
 /// A text that a widget keeps to show again (a caption handed in by its owner), in the
-/// language the interface shows now: a catalogue text of either language gives its current form,
-/// any other text is returned as it is.
+/// language the interface shows now: a catalogue text of the language shown is returned as it
+/// is, one of the other language gives its current form, any other text is returned as it is.
+/// A widget keeps the caption as given, so that it reads its own words after a switch back.
 QString retranslatedText(const QString &text);
 
 /// Puts every catalogue text that a widget of the application shows in `from` into `to`:
 /// labels, buttons, tooltips, placeholders, titles, tabs, choices and menu items. Texts that are
-/// no catalogue text of `from` (what the user typed, stored names, composed texts) are left to
-/// their views, which set them again on QEvent::LanguageChange.
+/// no catalogue text of `from` (what the user typed, stored names, composed texts) and forms that
+/// entries of different meanings share in `from` are left to their views, which set them again
+/// on QEvent::LanguageChange. What it sets is kept on the widget, so the next switch takes the
+/// same entry back.
 void retranslateShownTexts(const AppLocalizations &from, const AppLocalizations &to);
 
 } // namespace velmora
