@@ -329,7 +329,7 @@ TEST_F(PolarExportImportComposition, an_export_as_zip_then_as_folder_is_imported
     EXPECT_FALSE(PolarIntegrationInfoController::foundNewData(second.value()));
     EXPECT_EQ(PolarIntegrationInfoController::summaryOf(second.value()),
         QStringLiteral("Import completed with no new data found: 2 training sessions already "
-                       "stored, 1 sleep records already stored, 1 activity records already "
+                       "stored, 1 sleep record already stored, 1 activity record already "
                        "stored, 2 heart rate records already stored"));
     auto withoutHeartRate = import(exportFolder(), false,
         {PolarHistoryFileType::activity, PolarHistoryFileType::trainingSession,
@@ -338,7 +338,7 @@ TEST_F(PolarExportImportComposition, an_export_as_zip_then_as_folder_is_imported
     EXPECT_FALSE(PolarIntegrationInfoController::foundNewData(withoutHeartRate.value()));
     EXPECT_EQ(PolarIntegrationInfoController::summaryOf(withoutHeartRate.value()),
         QStringLiteral("Import completed with no new data found: 2 training sessions already "
-                       "stored, 1 sleep records already stored, 1 activity records already "
+                       "stored, 1 sleep record already stored, 1 activity record already "
                        "stored"));
 
     // With the override on, the known sessions are parsed, saved again and counted.
@@ -501,8 +501,10 @@ TEST_F(PolarExportImportComposition, the_page_opens_the_dialog_which_imports_the
     settle();
     EXPECT_FALSE(c->isImporting());
     EXPECT_GT(seen.size(), 2u);
+    // One night and one day: each in the singular.
+    static_assert(ExportContent::kNights == 1 && ExportContent::kDays == 1);
     const QString summary = QStringLiteral(
-        "Imported %1 training sessions, %2 sleep records, %3 activity records, %4 heart rate "
+        "Imported %1 training sessions, %2 sleep record, %3 activity record, %4 heart rate "
         "records")
                                 .arg(ExportContent::kSessions)
                                 .arg(ExportContent::kNights)

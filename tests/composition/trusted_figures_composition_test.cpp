@@ -842,7 +842,7 @@ TEST_F(GarminExportFigures, daily_figures_answer_as_the_metrics_ask_and_a_reimpo
     EXPECT_EQ(importExport(*c, zip),
         QStringLiteral("Imported 1 training session, Imported 2 daily activity records"));
     EXPECT_EQ(importExport(*c, zip),
-        QStringLiteral("Import completed with no new data found: 1 training sessions already "
+        QStringLiteral("Import completed with no new data found: 1 training session already "
                        "stored, 2 daily activity records already stored"));
 
     const QStringList metrics

@@ -111,6 +111,10 @@ TEST(GarminImportController, TheSummaryNamesWhatWasStored)
             "Imported 3 training sessions, Imported 2 daily activity records, Updated heart rate "
             "zones"},
         {{{"sleepData", 7}}, "Imported 7 sleep records"},
+        // One of a kind reads in the singular.
+        {{{"sleepData", 1}, {"sleepDataKnown", 1}, {"dailyActivityKnown", 1}},
+            "Imported 1 sleep record, 1 daily activity record already stored, 1 sleep record "
+            "already stored"},
         {{{"dailyActivity", 4}, {"sleepData", 2}, {"powerZones", 1}},
             "Imported 4 daily activity records, Imported 2 sleep records, Updated power zones"},
         // What a re-import found stored already, after what was new.
@@ -121,7 +125,7 @@ TEST(GarminImportController, TheSummaryNamesWhatWasStored)
             "Import completed with no new data found: 2 training sessions already stored, 3 sleep "
             "records already stored"},
         {{{"heartRateZonesKnown", 1}, {"powerZonesKnown", 1}, {"trainingSessionKnown", 1}},
-            "Import completed with no new data found: 1 training sessions already stored, Heart "
+            "Import completed with no new data found: 1 training session already stored, Heart "
             "rate zones already stored, Power zones already stored"},
         {{{"powerZones", 1}, {"heartRateZonesKnown", 1}},
             "Updated power zones, Heart rate zones already stored"},

@@ -92,22 +92,25 @@ TEST(PolarImportController, TheSummaryNamesWhatWasStored)
             QStringLiteral("Imported 4 training sessions, 10 activity records")},
         {{{"hr247", 3}, {"sleepResult", 1}, {"trainingSession", 2}, {"activity", 5}},
             QStringLiteral(
-                "Imported 2 training sessions, 1 sleep records, 5 activity records, 3 heart rate "
+                "Imported 2 training sessions, 1 sleep record, 5 activity records, 3 heart rate "
                 "records")},
         // Counted but zero: a summary of nothing, which the toast words itself.
         {{{"trainingSession", 0}}, QString()},
         // What a re-import found stored already, after what was new.
         {{{"activity", 1}, {"trainingSessionKnown", 2}, {"sleepResultKnown", 1}},
-            QStringLiteral("1 activity records, 2 training sessions already stored, 1 sleep "
-                           "records already stored")},
+            QStringLiteral("1 activity record, 2 training sessions already stored, 1 sleep "
+                           "record already stored")},
         {{{"activityKnown", 3}, {"sleepResultKnown", 1}},
-            QStringLiteral("Import completed with no new data found: 1 sleep records already "
+            QStringLiteral("Import completed with no new data found: 1 sleep record already "
                            "stored, 3 activity records already stored")},
         {{{"hr247Known", 2}, {"trainingSessionKnown", 1}},
-            QStringLiteral("Import completed with no new data found: 1 training sessions already "
+            QStringLiteral("Import completed with no new data found: 1 training session already "
                            "stored, 2 heart rate records already stored")},
         {{{"hr247", 1}, {"hr247Known", 2}},
-            QStringLiteral("1 heart rate records, 2 heart rate records already stored")},
+            QStringLiteral("1 heart rate record, 2 heart rate records already stored")},
+        {{{"activityKnown", 1}, {"hr247Known", 1}},
+            QStringLiteral("Import completed with no new data found: 1 activity record already "
+                           "stored, 1 heart rate record already stored")},
         {{{"hr247Known", 2}},
             QStringLiteral("Import completed with no new data found: 2 heart "
                            "rate records already stored")},

@@ -70,7 +70,7 @@ std::optional<QString> AppleHealthIntegrationInfoController::lastImportResult() 
         return std::nullopt;
     if (m_lastImport->failure)
         return tx(l10n::hiImportFailedBecause).arg(*m_lastImport->failure);
-    return m_lastImport->saved > 0 ? tx(l10n::ahImportFinished).arg(m_lastImport->saved)
+    return m_lastImport->saved > 0 ? tx(l10n::ahImportFinishedCount, m_lastImport->saved)
                                    : tx(l10n::ahImportFoundNothing);
 }
 

@@ -72,7 +72,7 @@ QString GarminIntegrationInfoController::summaryOf(const GarminImportCounts &cou
     if (const int64_t m = counts.value(QStringLiteral("dailyActivity")); m > 0)
         pieces << tx(l10n::hiImportedDailyCount, m);
     if (const int64_t s = counts.value(QStringLiteral("sleepData")); s > 0)
-        pieces << tx(l10n::hiImportedSleep).arg(s);
+        pieces << tx(l10n::hiImportedSleepCount, s);
     if (counts.value(QStringLiteral("heartRateZones")) > 0)
         pieces << tx(l10n::hiUpdatedHrZones);
     if (counts.value(QStringLiteral("powerZones")) > 0)
@@ -81,11 +81,11 @@ QString GarminIntegrationInfoController::summaryOf(const GarminImportCounts &cou
     // zones alike kept).
     QStringList known;
     if (const int64_t n = counts.value(QStringLiteral("trainingSessionKnown")); n > 0)
-        known << tx(l10n::hiKnownSessions).arg(n);
+        known << tx(l10n::hiKnownSessionsCount, n);
     if (const int64_t m = counts.value(QStringLiteral("dailyActivityKnown")); m > 0)
-        known << tx(l10n::hiKnownDaily).arg(m);
+        known << tx(l10n::hiKnownDailyCount, m);
     if (const int64_t s = counts.value(QStringLiteral("sleepDataKnown")); s > 0)
-        known << tx(l10n::hiKnownSleep).arg(s);
+        known << tx(l10n::hiKnownSleepCount, s);
     if (counts.value(QStringLiteral("heartRateZonesKnown")) > 0)
         known << tx(l10n::hiKnownHrZones);
     if (counts.value(QStringLiteral("powerZonesKnown")) > 0)

@@ -82,22 +82,22 @@ std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImpo
     if (const int64_t n = counts.value(training); n >= 1)
         pieces << tx(l10n::hiImportedSessionsCount, n);
     if (const int64_t m = counts.value(sleep); m > 0)
-        pieces << tx(l10n::hiSleepRecords).arg(m);
+        pieces << tx(l10n::hiSleepRecordsCount, m);
     if (const int64_t k = counts.value(activity); k > 0)
-        pieces << tx(l10n::hiActivityRecords).arg(k);
+        pieces << tx(l10n::hiActivityRecordsCount, k);
     if (const int64_t h = counts.value(heartRate); h > 0)
-        pieces << tx(l10n::hiHeartRateRecords).arg(h);
+        pieces << tx(l10n::hiHeartRateRecordsCount, h);
     // What a re-import found stored already: kept sessions and heart-rate days, days and nights
     // written over.
     QStringList known;
     if (const int64_t n = counts.value(knownTraining); n > 0)
-        known << tx(l10n::hiKnownSessions).arg(n);
+        known << tx(l10n::hiKnownSessionsCount, n);
     if (const int64_t m = counts.value(knownSleep); m > 0)
-        known << tx(l10n::hiKnownSleep).arg(m);
+        known << tx(l10n::hiKnownSleepCount, m);
     if (const int64_t k = counts.value(knownActivity); k > 0)
-        known << tx(l10n::hiKnownActivity).arg(k);
+        known << tx(l10n::hiKnownActivityCount, k);
     if (const int64_t h = counts.value(knownHeartRate); h > 0)
-        known << tx(l10n::hiKnownHeartRate).arg(h);
+        known << tx(l10n::hiKnownHeartRateCount, h);
     if (pieces.isEmpty() && !known.isEmpty())
         return tx(l10n::hiNoNewDataBut).arg(known.join(QStringLiteral(", ")));
     return (pieces + known).join(QStringLiteral(", "));

@@ -161,8 +161,6 @@ namespace velmora::l10n {
         u"records.",                                                                                \
         u"Tuo aikavälin Apple Health -tiedot. Uudelleen tuotu aikaväli korvaa aiemmat tietonsa.")   \
     X(ahImportData, u"Import Data", u"Tuo tiedot")                                                  \
-    X(ahImportFinished, u"Import finished: %1 records saved.",                                      \
-        u"Tuonti valmis: tallennettuja tietueita %1.")                                              \
     X(ahImportFoundNothing, u"Import finished: no Apple Health data was found.",                    \
         u"Tuonti valmis: Apple Health -tietoja ei löytynyt.")                                       \
     X(ahMetricTypesText,                                                                            \
@@ -216,25 +214,12 @@ namespace velmora::l10n {
     X(hiImportFailedTitle, u"Import Failed", u"Tuonti epäonnistui")                                 \
     X(hiImportFailedBecause, u"Import failed: %1", u"Tuonti epäonnistui: %1")                       \
     X(hiErrorImporting, u"Error importing data: %1", u"Virhe tietoja tuotaessa: %1")                \
-    X(hiImportedSleep, u"Imported %1 sleep records", u"Tuotuja unitietoja: %1")                     \
-    X(hiKnownSessions, u"%1 training sessions already stored",                                      \
-        u"Jo tallennettuja harjoituksia: %1")                                                       \
-    X(hiKnownDaily, u"%1 daily activity records already stored",                                    \
-        u"Jo tallennettuja päivän aktiivisuustietoja: %1")                                          \
-    X(hiKnownSleep, u"%1 sleep records already stored", u"Jo tallennettuja unitietoja: %1")         \
-    X(hiKnownActivity, u"%1 activity records already stored",                                       \
-        u"Jo tallennettuja aktiivisuustietoja: %1")                                                 \
-    X(hiKnownHeartRate, u"%1 heart rate records already stored",                                    \
-        u"Jo tallennettuja syketietoja: %1")                                                        \
     X(hiKnownHrZones, u"Heart rate zones already stored", u"Sykealueet on jo tallennettu")          \
     X(hiKnownPowerZones, u"Power zones already stored", u"Tehoalueet on jo tallennettu")            \
     X(hiNoNewDataBut, u"Import completed with no new data found: %1",                               \
         u"Tuonti valmis, uusia tietoja ei löytynyt: %1")                                            \
     X(hiUpdatedHrZones, u"Updated heart rate zones", u"Sykealueet päivitetty")                      \
     X(hiUpdatedPowerZones, u"Updated power zones", u"Tehoalueet päivitetty")                        \
-    X(hiSleepRecords, u"%1 sleep records", u"unitietoja: %1")                                       \
-    X(hiActivityRecords, u"%1 activity records", u"aktiivisuustietoja: %1")                         \
-    X(hiHeartRateRecords, u"%1 heart rate records", u"syketietoja: %1")                             \
     X(hiPolarDirectoryMissing, u"Please select a directory with Polar export data",                 \
         u"Valitse hakemisto, jossa on Polarin vientidata")                                          \
     X(hiKindsMissingToImport, u"Please select at least one data type to import",                    \
@@ -261,9 +246,50 @@ inline constexpr LocalizedPlural hiImportedSessionsCount {"hiImportedSessionsCou
 inline constexpr LocalizedPlural hiImportedDailyCount {"hiImportedDailyCount",
     u"Imported {n} daily activity record", u"Imported {n} daily activity records",
     u"Tuotu {n} päivän aktiivisuustieto", u"Tuotu {n} päivän aktiivisuustietoa"};
+inline constexpr LocalizedPlural hiImportedSleepCount {"hiImportedSleepCount",
+    u"Imported {n} sleep record", u"Imported {n} sleep records", u"Tuotuja unitietoja: {n}",
+    u"Tuotuja unitietoja: {n}"};
+inline constexpr LocalizedPlural hiSleepRecordsCount {"hiSleepRecordsCount", u"{n} sleep record",
+    u"{n} sleep records", u"unitietoja: {n}", u"unitietoja: {n}"};
+inline constexpr LocalizedPlural hiActivityRecordsCount {"hiActivityRecordsCount",
+    u"{n} activity record", u"{n} activity records", u"aktiivisuustietoja: {n}",
+    u"aktiivisuustietoja: {n}"};
+inline constexpr LocalizedPlural hiHeartRateRecordsCount {"hiHeartRateRecordsCount",
+    u"{n} heart rate record", u"{n} heart rate records", u"syketietoja: {n}", u"syketietoja: {n}"};
+/// What a re-import found stored already, counted.
+inline constexpr LocalizedPlural hiKnownSessionsCount {"hiKnownSessionsCount",
+    u"{n} training session already stored", u"{n} training sessions already stored",
+    u"Jo tallennettuja harjoituksia: {n}", u"Jo tallennettuja harjoituksia: {n}"};
+inline constexpr LocalizedPlural hiKnownDailyCount {"hiKnownDailyCount",
+    u"{n} daily activity record already stored", u"{n} daily activity records already stored",
+    u"Jo tallennettuja päivän aktiivisuustietoja: {n}",
+    u"Jo tallennettuja päivän aktiivisuustietoja: {n}"};
+inline constexpr LocalizedPlural hiKnownSleepCount {"hiKnownSleepCount",
+    u"{n} sleep record already stored", u"{n} sleep records already stored",
+    u"Jo tallennettuja unitietoja: {n}", u"Jo tallennettuja unitietoja: {n}"};
+inline constexpr LocalizedPlural hiKnownActivityCount {"hiKnownActivityCount",
+    u"{n} activity record already stored", u"{n} activity records already stored",
+    u"Jo tallennettuja aktiivisuustietoja: {n}", u"Jo tallennettuja aktiivisuustietoja: {n}"};
+inline constexpr LocalizedPlural hiKnownHeartRateCount {"hiKnownHeartRateCount",
+    u"{n} heart rate record already stored", u"{n} heart rate records already stored",
+    u"Jo tallennettuja syketietoja: {n}", u"Jo tallennettuja syketietoja: {n}"};
+/// What an Apple Health import saved, counted.
+inline constexpr LocalizedPlural ahImportFinishedCount {"ahImportFinishedCount",
+    u"Import finished: {n} record saved.", u"Import finished: {n} records saved.",
+    u"Tuonti valmis: tallennettuja tietueita {n}.", u"Tuonti valmis: tallennettuja tietueita {n}."};
 inline constexpr const LocalizedPlural *integrationPagePlurals[] = {
     &hiImportedSessionsCount,
     &hiImportedDailyCount,
+    &hiImportedSleepCount,
+    &hiSleepRecordsCount,
+    &hiActivityRecordsCount,
+    &hiHeartRateRecordsCount,
+    &hiKnownSessionsCount,
+    &hiKnownDailyCount,
+    &hiKnownSleepCount,
+    &hiKnownActivityCount,
+    &hiKnownHeartRateCount,
+    &ahImportFinishedCount,
 };
 
 } // namespace velmora::l10n
