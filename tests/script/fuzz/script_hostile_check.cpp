@@ -3,6 +3,9 @@
 // on an async body's, and leaves nothing behind; every charged row stops within its turns under
 // a step budget. Exits non-zero when a program does not; a sanitizer report ends the run itself.
 // How far past its deadline each run went in processor time is printed, and the latest.
+//
+//   script_hostile_check [<part>/<parts>]   runs every <parts>-th run from the <part>-th (1-based),
+//                                           so that parts run side by side on several cores
 
 #include "../hostile_programs.h"
 #include "../hostile_turns.h"
@@ -105,13 +108,23 @@ std::string check(const HostileCase &c, bool async, Late &late)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    int failed = 0, runs = 0;
+    int part = 1, parts = 1;
+    if (argc > 1
+        && (std::sscanf(argv[1], "%d/%d", &part, &parts) != 2 || parts < 1 || part < 1
+            || part > parts)) {
+        std::fprintf(stderr, "usage: %s [<part>/<parts>]\n", argv[0]);
+        return 2;
+    }
+    int failed = 0, runs = 0, index = 0;
     Late latest;
     std::string latestName;
     for (const HostileCase &c : hostileCases()) {
         for (const bool async : {false, true}) {
+            // A case's two runs go to different parts: the heavy cases are heavy on both stacks.
+            if (index++ % parts != part - 1)
+                continue;
             const std::string name = c.name + (async ? " [async]" : "");
             const auto started = std::chrono::steady_clock::now();
             Late late;
