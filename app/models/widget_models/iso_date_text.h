@@ -22,4 +22,10 @@ std::optional<DateTime> parseIsoDateTimeRollingOver(QStringView text);
 /// (month 13 is January of the next year; 31 February 2024 is 2 March 2024).
 QDate rolledOverDate(int year, int month, int day);
 
+/// Both unset, or both set to the same moment whatever their zones.
+inline bool sameMoment(const std::optional<DateTime> &a, const std::optional<DateTime> &b)
+{
+    return a.has_value() == b.has_value() && (!a || a->isAtSameMomentAs(*b));
+}
+
 } // namespace velmora

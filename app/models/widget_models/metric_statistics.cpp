@@ -35,11 +35,6 @@ Value isoOrNull(const std::optional<DateTime> &t)
 {
     return t ? Value(t->toIso8601String()) : Value();
 }
-
-bool sameInstant(const std::optional<DateTime> &a, const std::optional<DateTime> &b)
-{
-    return a.has_value() == b.has_value() && (!a || a->isAtSameMomentAs(*b));
-}
 } // namespace
 
 MetricStatistics MetricStatistics::fromData(const std::vector<ValueMap> &rows, QStringView key)
@@ -91,8 +86,8 @@ ValueMap MetricStatistics::toMap() const
 bool MetricStatistics::operator==(const MetricStatistics &o) const
 {
     return valuesEqualByNumber(average, o.average) && valuesEqualByNumber(min, o.min)
-        && valuesEqualByNumber(max, o.max) && sameInstant(minDate, o.minDate)
-        && sameInstant(maxDate, o.maxDate);
+        && valuesEqualByNumber(max, o.max) && sameMoment(minDate, o.minDate)
+        && sameMoment(maxDate, o.maxDate);
 }
 
 size_t MetricStatistics::hash() const

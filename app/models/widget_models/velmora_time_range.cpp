@@ -185,10 +185,6 @@ VelmoraTimeRange velmoraWidgetTimeRangeFromQuickSelection(VelmoraTimeRangeQuickS
 }
 
 namespace {
-bool sameInstant(const std::optional<DateTime> &a, const std::optional<DateTime> &b)
-{
-    return a.has_value() == b.has_value() && (!a || a->isAtSameMomentAs(*b));
-}
 size_t instantHash(const std::optional<DateTime> &t)
 {
     return t ? std::hash<int64_t> {}(t->microsecondsSinceEpoch()) : 0x2545f491u;
@@ -197,7 +193,7 @@ size_t instantHash(const std::optional<DateTime> &t)
 
 bool VelmoraTimeRange::operator==(const VelmoraTimeRange &other) const
 {
-    return sameInstant(m_start, other.m_start) && sameInstant(m_end, other.m_end)
+    return sameMoment(m_start, other.m_start) && sameMoment(m_end, other.m_end)
         && m_type == other.m_type;
 }
 

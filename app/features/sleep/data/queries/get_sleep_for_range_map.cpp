@@ -8,7 +8,6 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kOneDay = 86400;
 using T = SleepMetricValueType;
 
 Value readValue(const Value &stored, T type)
@@ -105,7 +104,7 @@ Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q
         quoted << u'"' + c + u'"';
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"%3\" BETWEEN ? AND ?")
                       .arg(quoted.join(QStringLiteral(", ")), q.table, q.rangeColumn);
-    ValueList params {start, end.add(Duration::seconds(kOneDay))};
+    ValueList params {start, end.add(Duration::days(1))};
     if (longSleepOnly) {
         sql += QStringLiteral(" AND \"type\" = ?");
         params.push_back(QStringLiteral("long_sleep"));

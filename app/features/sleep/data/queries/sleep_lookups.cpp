@@ -10,8 +10,6 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 using Converter = Result<Sleep> (*)(const TableRow &);
 
 Result<std::vector<Sleep>> convertAll(const Result<QList<TableRow>> &rows,
@@ -92,7 +90,7 @@ Result<std::vector<Sleep>> getPolarSleepForRange(
 Result<std::vector<Sleep>> getOuraSleepForRange(
     VelmoraDatabase &database, const DateTime &start, const DateTime &end, bool longSleepOnly)
 {
-    Where where = between("bedtime_end", start, end.add(Duration::seconds(kSecondsPerDay)));
+    Where where = between("bedtime_end", start, end.add(Duration::days(1)));
     if (longSleepOnly)
         where = where && Where::equals({{QStringLiteral("type"), QStringLiteral("long_sleep")}});
     return convertAll(database.selectRows(VelmoraDatabase::ouraSleeps(), where,
@@ -104,7 +102,7 @@ Result<std::vector<Sleep>> getAppleHealthSleepForRange(
     VelmoraDatabase &database, const DateTime &start, const DateTime &end)
 {
     return convertAll(database.selectRows(VelmoraDatabase::appleHealthSleeps(),
-                          between("bedtime_end", start, end.add(Duration::seconds(kSecondsPerDay))),
+                          between("bedtime_end", start, end.add(Duration::days(1))),
                           QStringLiteral("\"bedtime_start\" DESC")),
         fromApple);
 }

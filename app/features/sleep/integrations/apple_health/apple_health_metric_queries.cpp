@@ -10,8 +10,6 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kOneDay = 86400;
-
 QString fieldOf(const QString &variable)
 {
     return variable.mid(variable.lastIndexOf(u'.') + 1);
@@ -91,7 +89,7 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
     const DateTime &end, const QStringList &variables)
 {
     const QSet<QString> domains = getAppleHealthDataTypesFromVariables(variables);
-    const ValueList window {start, end.add(Duration::seconds(kOneDay))};
+    const ValueList window {start, end.add(Duration::days(1))};
     QueryRows out;
     auto append = [&](Result<QueryRows> part) -> VoidResult {
         if (part.isFailure())
