@@ -11,7 +11,7 @@
 namespace velmora {
 
 namespace {
-constexpr double kPadding = 8, kRowGap = 4, kChipGap = 4, kIcon = 12, kMaxChipRun = 220;
+constexpr double kLabelPadding = 8, kRowGap = 4, kChipGap = 4, kIcon = 12, kMaxChipRun = 220;
 
 QFont pixelFont(int px, QFont::Weight weight)
 {
@@ -75,15 +75,15 @@ void TrackballLabelItem::relayout()
     }
     if (!m_content.chips.empty())
         h = m_chipsTop + chipsBottom;
-    m_size = QSizeF(w + 2 * kPadding, h + 2 * kPadding);
+    m_size = QSizeF(w + 2 * kLabelPadding, h + 2 * kLabelPadding);
 }
 
 std::vector<QRectF> TrackballLabelItem::chipRects() const
 {
     std::vector<QRectF> rects = trackballChipRects(
-        m_content.chips, std::max(m_size.width() - 2 * kPadding, kMaxChipRun), m_chip);
+        m_content.chips, std::max(m_size.width() - 2 * kLabelPadding, kMaxChipRun), m_chip);
     for (QRectF &r : rects)
-        r.translate(kPadding, kPadding + m_chipsTop);
+        r.translate(kLabelPadding, kLabelPadding + m_chipsTop);
     return rects;
 }
 
@@ -182,23 +182,23 @@ void TrackballLabelItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QW
     p->setPen(QPen(divider, 0.6));
     p->drawRoundedRect(box, 4, 4);
 
-    double y = kPadding;
+    double y = kLabelPadding;
     const QFontMetricsF header(m_header), plain(m_text), value(m_value);
     if (!m_content.header.isEmpty()) {
         p->setFont(m_header);
         p->setPen(text);
-        p->drawText(QRectF(kPadding, y, m_size.width() - 2 * kPadding, header.height()),
+        p->drawText(QRectF(kLabelPadding, y, m_size.width() - 2 * kLabelPadding, header.height()),
             Qt::AlignLeft | Qt::AlignVCenter, m_content.header);
         y += header.height();
     }
     for (const TrackballLabelContent::Row &r : m_content.rows) {
-        if (y > kPadding)
+        if (y > kLabelPadding)
             y += kRowGap;
         const double rowH = std::max(kIcon, plain.height());
-        drawIcon(p, r.icon, QRectF(kPadding, y + (rowH - kIcon) / 2, kIcon, kIcon),
+        drawIcon(p, r.icon, QRectF(kLabelPadding, y + (rowH - kIcon) / 2, kIcon, kIcon),
             r.color.isValid() ? r.color : text);
         const QString name = r.name + QStringLiteral(": ");
-        double x = kPadding + kIcon + 4;
+        double x = kLabelPadding + kIcon + 4;
         p->setFont(m_text);
         p->setPen(text);
         p->drawText(QRectF(x, y, plain.horizontalAdvance(name) + 1, rowH),
