@@ -14,7 +14,7 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
+Logger &savedViewsLog()
 {
     return getLogger("custom_metrics");
 }
@@ -139,7 +139,7 @@ VoidResult FileSavedViewsRepository::ensureLoaded()
         return write({});
     auto fail = [&](const QString &message) {
         m_unreadable = true;
-        log().error(QStringLiteral("Error loading saved views: %1").arg(message));
+        savedViewsLog().error(QStringLiteral("Error loading saved views: %1").arg(message));
         return VoidResult::failure(
             QStringLiteral("Error loading saved views: %1").arg(message), FailureKind::corrupt);
     };
@@ -167,10 +167,12 @@ VoidResult FileSavedViewsRepository::write(const std::vector<SavedView> &views)
     if (m_unreadable) {
         Result<QString> kept = keepFileAside(filePath());
         if (kept.isFailure()) {
-            log().error(QStringLiteral("Error writing saved views: %1").arg(kept.error().message));
+            savedViewsLog().error(
+                QStringLiteral("Error writing saved views: %1").arg(kept.error().message));
             return VoidResult(kept.error());
         }
-        log().warning(QStringLiteral("Unreadable saved views kept as %1").arg(kept.value()));
+        savedViewsLog().warning(
+            QStringLiteral("Unreadable saved views kept as %1").arg(kept.value()));
         m_unreadable = false;
     }
     ValueList list;
@@ -178,7 +180,8 @@ VoidResult FileSavedViewsRepository::write(const std::vector<SavedView> &views)
         list.push_back(v.toMap());
     VoidResult written = writeFileAtomically(filePath(), toJsonBytes(Value(std::move(list))));
     if (written.isFailure())
-        log().error(QStringLiteral("Error writing saved views: %1").arg(written.error().message));
+        savedViewsLog().error(
+            QStringLiteral("Error writing saved views: %1").arg(written.error().message));
     return written;
 }
 
@@ -203,7 +206,7 @@ VoidResult FileSavedViewsRepository::saveSavedView(const SavedView &view)
     if (written.isFailure())
         return written;
     *m_cache = std::move(next);
-    log().debug(QStringLiteral("Saved view \"%1\" saved successfully").arg(view.name));
+    savedViewsLog().debug(QStringLiteral("Saved view \"%1\" saved successfully").arg(view.name));
     return {};
 }
 
@@ -224,7 +227,7 @@ VoidResult FileSavedViewsRepository::updateSavedView(const SavedView &view)
     if (written.isFailure())
         return written;
     *m_cache = std::move(next);
-    log().debug(QStringLiteral("Saved view \"%1\" updated successfully").arg(view.name));
+    savedViewsLog().debug(QStringLiteral("Saved view \"%1\" updated successfully").arg(view.name));
     return {};
 }
 
@@ -238,7 +241,7 @@ VoidResult FileSavedViewsRepository::deleteSavedView(const QString &name)
     if (written.isFailure())
         return written;
     *m_cache = std::move(next);
-    log().debug(QStringLiteral("Saved view \"%1\" deleted successfully").arg(name));
+    savedViewsLog().debug(QStringLiteral("Saved view \"%1\" deleted successfully").arg(name));
     return {};
 }
 

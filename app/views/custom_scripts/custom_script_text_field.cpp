@@ -21,6 +21,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 #include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/widgets/flow_layout.h"
 #include "models/script/formatter.h"
@@ -96,19 +97,6 @@ QFrame *borderedForm(QWidget *parent, const QString &name)
     box->setObjectName(name);
     box->setProperty("scriptBox", true);
     return box;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
 }
 
 QString dateText(const std::optional<DateTime> &date)

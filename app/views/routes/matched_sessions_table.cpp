@@ -15,15 +15,6 @@ namespace velmora {
 
 namespace {
 
-QColor faint(const QWidget *w)
-{
-    QColor c = w->palette().color(QPalette::WindowText);
-    if (!c.isValid())
-        return QColor::fromRgba(0xFFE0E0E0);
-    c.setAlphaF(0.1);
-    return c;
-}
-
 class EffortDot : public QWidget
 {
 public:
@@ -92,7 +83,7 @@ MatchedSessionsTable::MatchedSessionsTable(const std::vector<RouteSessionMatch> 
             divider->setFixedHeight(1);
             divider->setAutoFillBackground(true);
             QPalette p = divider->palette();
-            p.setColor(QPalette::Window, faint(this));
+            p.setColor(QPalette::Window, route_texts::faint(this));
             divider->setPalette(p);
             column->addWidget(divider);
         }
@@ -127,7 +118,7 @@ void MatchedSessionsTable::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(faint(this), 1));
+    p.setPen(QPen(route_texts::faint(this), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }

@@ -5,6 +5,8 @@
 #include "core/foundation/types/readable_names.h"
 
 #include <QLocale>
+#include <QPalette>
+#include <QWidget>
 
 #include <cmath>
 
@@ -15,6 +17,15 @@ QColor sectionColor(int index)
     static const QRgb palette[]
         = {0xFFF97316, 0xFF06B6D4, 0xFFA855F7, 0xFFEAB308, 0xFF22C55E, 0xFFEC4899};
     return QColor::fromRgba(palette[((index % 6) + 6) % 6]);
+}
+
+QColor faint(const QWidget *w)
+{
+    QColor c = w->palette().color(QPalette::WindowText);
+    if (!c.isValid())
+        return QColor::fromRgba(0xFFE0E0E0);
+    c.setAlphaF(0.1);
+    return c;
 }
 
 QString durationText(std::optional<int64_t> seconds)

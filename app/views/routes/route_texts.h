@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <optional>
 
+class QWidget;
+
 namespace velmora::route_texts {
 
 /// Colour i mod 6: orange, cyan, purple, yellow, green, pink.
 QColor sectionColor(int index);
+/// The widget's text colour at a tenth of its strength, for rules and grid lines.
+QColor faint(const QWidget *w);
 /// Minutes without hours, ":" and two-digit seconds ("62:05"); "—" for none.
 QString durationText(std::optional<int64_t> seconds);
 /// From 1000 m kilometres with `kmDecimals` decimals, below that whole metres; "—" for none.

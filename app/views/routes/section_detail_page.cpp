@@ -45,15 +45,6 @@ QLabel *text(const QString &value, QWidget *parent, int px, bool bold = false, b
     return l;
 }
 
-QColor faint(const QWidget *w)
-{
-    QColor c = w->palette().color(QPalette::WindowText);
-    if (!c.isValid())
-        return QColor::fromRgba(0xFFE0E0E0);
-    c.setAlphaF(0.1);
-    return c;
-}
-
 class Box : public QWidget
 {
 public:

@@ -110,21 +110,6 @@ QPointer<ModalOverlay> openAnchoredPopover(QWidget *anchor, QWidget *content, in
     return overlay;
 }
 
-void clearLayout(QLayout *layout)
-{
-    if (!layout)
-        return;
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout *l = item->layout())
-            clearLayout(l);
-        delete item;
-    }
-}
-
 QLabel *makeSectionTitle(const QString &text, QWidget *parent, bool upperCase)
 {
     auto *label = new QLabel(upperCase ? text.toUpper() : text, parent);

@@ -2,6 +2,7 @@
 
 #include "kit/filter_editors/filter_editor_services.h"
 #include "kit/graph_editors/metric_list/graph_editor_rules.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 
 #include <QColor>
 #include <QPointer>
@@ -72,8 +73,6 @@ QPointer<ModalOverlay> openAnchoredPopover(QWidget *anchor, QWidget *content, in
 /// One line of text cut with an ellipsis at whatever width it is given.
 QLabel *makeElidedLabel(const QString &text, QWidget *parent);
 
-/// Deletes every item and widget of a layout.
-void clearLayout(QLayout *layout);
 /// An upper-case section title in the small muted style.
 QLabel *makeSectionTitle(const QString &text, QWidget *parent, bool upperCase = true);
 /// A swatch of a colour, framed in the divider colour; a tap calls onTap.

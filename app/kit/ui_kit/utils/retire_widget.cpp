@@ -1,5 +1,6 @@
 #include "kit/ui_kit/utils/retire_widget.h"
 
+#include <QLayout>
 #include <QWidget>
 
 namespace velmora {
@@ -11,6 +12,21 @@ void retireWidget(QWidget *widget)
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
+}
+
+void clearLayout(QLayout *layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
 }
 
 } // namespace velmora

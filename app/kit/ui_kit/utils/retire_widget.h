@@ -1,5 +1,6 @@
 #pragma once
 
+class QLayout;
 class QWidget;
 
 namespace velmora {
@@ -9,5 +10,9 @@ namespace velmora {
 /// still inside that button's event: deleting the button there would free the object whose
 /// event is running.
 void retireWidget(QWidget *widget);
+
+/// Empties a layout and the layouts inside it: each widget hidden at once (gone from the next
+/// paint) and deleted when the event loop is back, each item deleted.
+void clearLayout(QLayout *layout);
 
 } // namespace velmora

@@ -78,7 +78,7 @@ QWidget *spinner(QWidget *parent)
     return bar;
 }
 
-QScrollArea *scrolling(QWidget *content, QWidget *parent)
+QScrollArea *setupScrolling(QWidget *content, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -246,7 +246,7 @@ QWidget *SignInStep::buildForm()
         m_texts(l10n::onbSkipForNow), [this] { m_controller->nextStep(); }, form));
     column->addWidget(faint(m_texts(l10n::onbSignInLater), form, 0.5, true));
     column->addStretch(1);
-    return scrolling(form, this);
+    return setupScrolling(form, this);
 }
 
 void SignInStep::finish(bool advance, std::optional<QString> error)
@@ -380,7 +380,7 @@ TrainingZonesStep::TrainingZonesStep(
     column->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrolling(content, this), 1);
+    layout->addWidget(setupScrolling(content, this), 1);
     layout->addWidget(new StepNavigationButtons(
         false, [this] { saveAndContinue(); }, [controller] { controller->nextStep(); },
         texts(l10n::onbSkipForNow), this));
@@ -449,7 +449,7 @@ DashboardTemplateStep::DashboardTemplateStep(
         getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
         column->addWidget(buildTemplateCard(id, int(widgets.size()), list));
     column->addStretch(1);
-    layout->addWidget(scrolling(list, this), 1);
+    layout->addWidget(setupScrolling(list, this), 1);
     layout->addWidget(new StepNavigationButtons(
         false,
         [this] {

@@ -6,6 +6,7 @@
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "views/session_graph/controller/session_selection_notifier.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
@@ -22,18 +23,6 @@ namespace velmora {
 using namespace session_graph;
 
 namespace {
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide(); // gone from the next paint, before its deletion runs
-            w->deleteLater();
-        } else if (QLayout *child = item->layout())
-            clearLayout(child);
-        delete item;
-    }
-}
 
 } // namespace
 

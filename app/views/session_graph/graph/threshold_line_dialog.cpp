@@ -1,6 +1,7 @@
 #include "views/session_graph/graph/threshold_line_dialog.h"
 
 #include "core/foundation/l10n/texts/session_graph_texts.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -85,20 +86,6 @@ QString lineId(const std::optional<ThresholdLine> &existing)
     if (existing)
         return existing->id;
     return QString::number(QDateTime::currentMSecsSinceEpoch());
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide(); // gone from the next paint, before its deletion runs
-            w->deleteLater();
-        }
-        if (QLayout *child = item->layout()) {
-            clearLayout(child);
-        }
-        delete item;
-    }
 }
 
 } // namespace
