@@ -2577,6 +2577,24 @@ TEST_F(FinnishEverywhere, a_switch_reads_as_a_start_in_the_language_and_a_switch
     expectSame(switched, seen(), "after the switch, against a start in Finnish");
 }
 
+// The script editor's template follows a switch of language: it is the program's text, not an
+// edit, so a fresh editor shows no name error after it.
+TEST_F(FinnishEverywhere, a_fresh_script_editor_shows_no_name_error_after_a_switch)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    ASSERT_NE(showPage(page::customScripts), nullptr);
+    waitUntilQuiet();
+    ASSERT_NE(shownControl("script_run"), nullptr);
+    EXPECT_EQ(shownControl("script_name_note"), nullptr);
+    chooseLanguage("fi");
+    waitUntilQuiet();
+    EXPECT_EQ(shownControl("script_name_note"), nullptr) << "a name error after the switch";
+    QList<Shown> shown;
+    collectTexts(shown, window());
+    for (const Shown &s : shown)
+        EXPECT_NE(s.text.toStdString(), "Skriptin nimi ei voi olla tyhjä") << s.where.toStdString();
+}
+
 /// The places where texts were seen clipped and popups opening off the window, each as a user
 /// reaches it.
 const Stop kClippingStops[] = {

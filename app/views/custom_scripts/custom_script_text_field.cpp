@@ -139,7 +139,10 @@ CustomScriptTextField::CustomScriptTextField(
     onUiLanguageChange(this, [this] {
         if (m_selected || !isScriptTemplate(code()) || code() == boilerplateFunction(m_scriptType))
             return;
+        // The program's own text, not an edit: a fresh editor still shows no name error.
+        m_settingCode = true;
         replaceCode(boilerplateFunction(m_scriptType));
+        m_settingCode = false;
         parseVariables();
     });
     loadSavedScriptsAndSubscribe();
