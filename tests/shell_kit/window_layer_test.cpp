@@ -387,7 +387,19 @@ TEST_P(WindowLayerTest, TabTitlesAreWholeOrElidedNeverCut)
             // The drawn text fits the label in the font it is drawn in.
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), label->width());
         }
-        EXPECT_EQ(tab(id)->titleLabel()->text() == title, title.size() < 30);
+        const QString shown = tab(id)->titleLabel()->text();
+        EXPECT_EQ(shown == title, title.size() < 30);
+        if (shown != title) {
+            // Cut after a whole word, and the whole title on hover.
+            const QString kept = shown.chopped(1);
+            ASSERT_LT(kept.size(), title.size());
+            EXPECT_EQ(title.left(kept.size()), kept);
+            EXPECT_EQ(title[kept.size()], QLatin1Char(' ')) << shown.toStdString();
+            EXPECT_TRUE(tab(id)->toolTip().startsWith(title + QLatin1Char('\n')))
+                << tab(id)->toolTip().toStdString();
+        } else {
+            EXPECT_FALSE(tab(id)->toolTip().contains(title));
+        }
     }
 }
 

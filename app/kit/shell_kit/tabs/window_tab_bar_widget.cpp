@@ -8,6 +8,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/elided_text.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
 #include <QEvent>
@@ -37,7 +38,6 @@ WindowTabView::WindowTabView(const QString &id, const QString &title, TabLook lo
     setObjectName(QStringLiteral("WindowTabView"));
     setMinimumWidth(120);
     setMaximumWidth(220);
-    setToolTip(tabTooltip(look));
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8 + 2, 2, 8 + 2, 2);
@@ -102,7 +102,10 @@ void WindowTabView::applyTextStyle()
     font = m_title->font();
     const QString full = m_title->property("fullText").toString();
     const int room = width() - (8 + 2) * 2 - 4 - m_close->sizeHint().width() - kTitleSlackPx;
-    m_title->setText(QFontMetrics(font).elidedText(full, Qt::ElideRight, std::max(room, 10)));
+    const QString shown = elidedAtWord(full, QFontMetrics(font), std::max(room, 10));
+    m_title->setText(shown);
+    // A title cut short is read whole on hover, above what a press on the tab does.
+    setToolTip(shown == full ? tabTooltip(m_look) : full + QLatin1Char('\n') + tabTooltip(m_look));
 }
 
 void WindowTabView::paintEvent(QPaintEvent *)
@@ -168,7 +171,7 @@ void WindowTabView::mouseReleaseEvent(QMouseEvent *event)
 void WindowTabView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange)
         applyTextStyle();
 }
 
