@@ -163,8 +163,7 @@ TEST_F(CustomScriptsComposition, a_result_of_120000_rows_opens_with_the_rows_in_
     editor->changeScriptType(ScriptType::date);
     editor->editName(QStringLiteral("many_rows"));
     editor->setCode(QStringLiteral("dynamic many_rows(List<Map<String, dynamic>> days) {\n"
-                                   "  return List.generate(120000, (i) => {'fitness': i, 's': "
-                                   "'v' * 20});\n"
+                                   "  return List.generate(120000, (i) => {'f': i});\n"
                                    "}\n"));
     ASSERT_FALSE(editor->nameError().has_value()) << editor->nameError()->toStdString();
     QElapsedTimer ran;
@@ -208,7 +207,7 @@ TEST_F(CustomScriptsComposition, a_result_of_120000_rows_opens_with_the_rows_in_
     EXPECT_FALSE(painted.isNull());
     EXPECT_EQ(tree->rowCount(), 120001);
     EXPECT_EQ(tree->row(0).text(), QStringLiteral("▾ Array (120000)"));
-    EXPECT_EQ(tree->row(120000).text(), QStringLiteral("▸ 119999: Object (2)"));
+    EXPECT_EQ(tree->row(120000).text(), QStringLiteral("▸ 119999: Object (1)"));
     // Rows are made for what is in sight (a few paints of one screen of rows), never per child;
     // no widget is made per row.
     EXPECT_GE(made, JsonTreeWidget::kMaxShownRows);

@@ -1,5 +1,6 @@
 #include "views/template_editor/complex_template_editor.h"
 #include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/write_lanes.h"
@@ -447,6 +448,13 @@ QWidget *ComplexTemplateEditor::buildProperties(QWidget *parent)
     for (WorkoutType t : editorWorkoutTypes())
         m_typeSelect->addItem(workoutTypeDisplayName(t), int(t));
     m_typeSelect->setCurrentIndex(m_typeSelect->findData(int(m_workoutType)));
+    // "Run" is also the verb of the scripts, so a switch of language cannot swap these words by
+    // their form: each choice is named again from its type.
+    onUiLanguageChange(m_typeSelect, [select = m_typeSelect] {
+        for (int i = 0; i < select->count(); ++i)
+            select->setItemText(
+                i, workoutTypeDisplayName(WorkoutType(select->itemData(i).toInt())));
+    });
     connect(m_typeSelect, &QComboBox::activated, this, [this](int i) {
         if (i >= 0)
             m_workoutType = WorkoutType(m_typeSelect->itemData(i).toInt());
