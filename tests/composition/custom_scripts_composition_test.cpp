@@ -214,11 +214,11 @@ TEST_F(CustomScriptsComposition, a_result_of_120000_rows_opens_with_the_rows_in_
     EXPECT_LT(made, 20 * JsonTreeWidget::kMaxShownRows);
     EXPECT_EQ(int(tree->findChildren<QWidget *>().size()), widgetsBefore);
 
-    // Scrolled to the end, a child opened there shows its two entries.
+    // Scrolled to the end, a child opened there shows its entry.
     view->scrollToBottom();
     tree->toggle(QStringLiteral("119999_1"));
-    EXPECT_EQ(tree->rowCount(), 120003);
-    EXPECT_EQ(tree->row(120001).text(), QStringLiteral("fitness: 119999"));
+    EXPECT_EQ(tree->rowCount(), 120002);
+    EXPECT_EQ(tree->row(120001).text(), QStringLiteral("f: 119999"));
     view->scrollToBottom();
     scroll->ensureWidgetVisible(tree, 0, 0);
     settle();
