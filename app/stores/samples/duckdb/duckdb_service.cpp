@@ -5,6 +5,7 @@
 #include "core/foundation/logger.h"
 #include "stores/database/table_descriptor.h"
 #include "stores/samples/backup/file_verification_utils.h"
+#include "stores/samples/duckdb/duckdb_library.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/duckdb/migrations.h"
 #include "stores/samples/duckdb/training/session_effort_totals.h"
@@ -328,6 +329,10 @@ VoidResult DuckDBService::initialize()
         log.error(QStringLiteral("❌ Failed to initialize DuckDB"), f.message);
         return f;
     };
+    // Asked before any file is touched: without the library nothing here can read them.
+    if (const QString missing = duckdbLibraryError(); !missing.isEmpty())
+        return fail(Failure(QStringLiteral("Cannot load DuckDB's library: %1").arg(missing),
+            FailureKind::unavailable));
 
     Result<QString> path = getDatabasePath();
     if (path.isFailure())
