@@ -405,6 +405,30 @@ TEST_F(MigrationUpgradeTest, a_kill_right_after_the_steps_commit_leaves_a_store_
     }
 }
 
+// A new store's steps are folded into its file once, after the last: killed before that, the
+// store was never in its place, and the next start makes it again from nothing.
+TEST_F(
+    MigrationUpgradeTest, a_kill_while_a_new_store_is_made_leaves_none_and_the_next_start_makes_it)
+{
+    const QString dir = path(QStringLiteral("new-killed"));
+    QDir().mkpath(dir);
+    const QString file = DuckDBService(dir).getDatabasePath().value();
+    ASSERT_TRUE(killedAt(dir, "sample-store-migration-before-commit"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".creating")));
+    {
+        DuckDBService service(dir);
+        const VoidResult opened = service.initialize();
+        ASSERT_TRUE(opened.isSuccess()) << opened.error().message.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".creating")));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".creating.wal")));
+    RawStore store(file);
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ(store.version(), kNewestVersion);
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM schema_migrations"), "11");
+}
+
 // The schema steps up to `version` applied by hand, each in a transaction of its own, as a
 // build at that version left the store.
 void applyStepsUpTo(RawStore &store, int version)

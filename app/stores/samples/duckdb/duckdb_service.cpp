@@ -361,7 +361,7 @@ VoidResult DuckDBService::initialize()
         {creating, creating + QStringLiteral(".wal"), closedMarkPath(creating)})
         QFile::remove(leftover);
     if (!QFile::exists(path.value())) {
-        VoidResult made = openAndMigrate(creating, nullptr);
+        VoidResult made = openAndMigrate(creating, nullptr, true);
         closeDatabase();
         QFile::remove(closedMarkPath(creating));
         if (made.isSuccess() && QFileInfo(creating + QStringLiteral(".wal")).size() > 0)
@@ -434,7 +434,7 @@ void markClosed(const QString &store)
 
 } // namespace
 
-VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
+VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt, bool newStore)
 {
     duckdb_database db = nullptr;
     char *openError = nullptr;
@@ -462,7 +462,7 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     if (con.isFailure())
         return con.error();
     configureDatabase(*con.value());
-    if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt, path);
+    if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt, path, newStore);
         migrated.isFailure())
         return migrated;
     if (logReplayed || !closedHere) {

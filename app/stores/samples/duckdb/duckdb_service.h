@@ -209,7 +209,7 @@ private:
     static long processHolding(const QString &file, const DuckDBService *asking);
     void configureDatabase(DuckDBConnection &connection);
     // Opening and closing under the lifecycle lock that initialize() holds.
-    VoidResult openAndMigrate(const QString &path, bool *rebuilt);
+    VoidResult openAndMigrate(const QString &path, bool *rebuilt, bool newStore = false);
     void closeDatabase();
     bool compactInto(const QString &copy);
     void mergeLoop(std::chrono::milliseconds idle);

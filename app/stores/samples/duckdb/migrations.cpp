@@ -532,8 +532,8 @@ void discardInterruptedCatalogStep(const QString &storePath)
     QFile::remove(mark);
 }
 
-VoidResult runMigrations(
-    DuckDBConnection &connection, int upToVersion, bool *rebuilt, const QString &storePath)
+VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *rebuilt,
+    const QString &storePath, bool newStore)
 {
     if (rebuilt)
         *rebuilt = false;
@@ -560,7 +560,7 @@ VoidResult runMigrations(
         log.debug(QStringLiteral("Applying migration %1: %2").arg(m->version).arg(m->name));
         VoidResult applied;
         // Everything before this step goes into the file first, so the log holds this step alone.
-        const bool markLog = m->catalogOnly && !storePath.isEmpty()
+        const bool markLog = m->catalogOnly && !storePath.isEmpty() && !newStore
             && connection.execute(QStringLiteral("CHECKPOINT")).isSuccess()
             && writeDurableMark(catalogStepMarkPath(storePath));
         if (m->inOneTransaction)
@@ -601,14 +601,20 @@ VoidResult runMigrations(
         // Each step is folded into the file at once, so the next opening replays little. The
         // one kind of step whose log cannot be replayed (a catalog-only step: a column change
         // of a table with computed columns) ran under its mark above, which also covers a kill
-        // inside a checkpoint.
-        if (VoidResult folded = connection.execute(QStringLiteral("CHECKPOINT"));
+        // inside a checkpoint. A new store's log is never replayed: a kill throws it away.
+        if (VoidResult folded
+            = newStore ? VoidResult() : connection.execute(QStringLiteral("CHECKPOINT"));
             folded.isFailure())
             log.warning(QStringLiteral("Could not checkpoint after migration %1").arg(m->version),
                 folded.error().message);
         if (rebuilt && freesSpace(*m))
             *rebuilt = true;
     }
+    // All of a new store's steps at once; it is moved into its place only with an empty log.
+    if (newStore)
+        if (VoidResult folded = connection.execute(QStringLiteral("CHECKPOINT"));
+            folded.isFailure())
+            return folded;
     waitAtFaultPoint("sample-store-migrations-committed");
     log.info(QStringLiteral("DuckDB schema updated to version %1")
                  .arg(currentSchemaVersion(connection)));

@@ -34,8 +34,10 @@ const std::vector<DuckDBMigration> &duckDBMigrations();
 /// before the first step above it (for tests that need an older store). `rebuilt`, when given,
 /// tells whether a step rebuilt a table (its old space is then free inside the file).
 /// `storePath`, when given, lets a catalog-only step keep its log apart (see below).
+/// `newStore`: the store is being made beside its place, and a kill before it is moved there
+/// throws it away, so its steps are folded into the file once, after the last, not one by one.
 VoidResult runMigrations(DuckDBConnection &connection, int upToVersion = 1 << 30,
-    bool *rebuilt = nullptr, const QString &storePath = {});
+    bool *rebuilt = nullptr, const QString &storePath = {}, bool newStore = false);
 
 /// The engine cannot replay a logged column change of a table with computed columns, so a
 /// catalog-only step runs on an empty log with this mark beside the store and is on the disk
