@@ -10,6 +10,7 @@
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_library.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
@@ -23,6 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace velmora::test {
 namespace {
@@ -167,6 +171,32 @@ TEST_F(StartupComposition, a_second_start_on_data_in_use_says_so_and_leaves_the_
     EXPECT_EQ(storedSamples(), samples);
     EXPECT_EQ(storedSessions(), 1);
     EXPECT_FALSE(shownToasts().join(u'\n').contains(fi.text(l10n::errDataInUseTitle)));
+}
+
+// Without DuckDB's library the program starts and goes on without the sessions' samples, and no
+// store file is made. In a process started for it, which has not loaded the library yet.
+TEST_F(StartupComposition, a_start_without_duckdbs_library_goes_on_without_the_samples)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto fail = [](const char *why) {
+                std::fprintf(stderr, "%s\n", why);
+                std::_Exit(1);
+            };
+            useDuckdbLibraryFile(QDir(homePath()).filePath(QStringLiteral("nowhere/libduckdb.so")));
+            if (startApp() == nullptr || navigation() == nullptr || showPage(0) == nullptr)
+                fail("the program did not start and show its first page");
+            if (service<DuckDBService>() != nullptr)
+                fail("a sample store without its library");
+            if (service<VelmoraDatabase>() == nullptr)
+                fail("the database did not open");
+            for (const QString &file : QDir(dataDirectory()).entryList(QDir::Files))
+                if (file.contains(QStringLiteral("duckdb")))
+                    fail("a sample store file was made");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupComposition, the_program_runs_as_its_version_and_offers_a_newer_one)
