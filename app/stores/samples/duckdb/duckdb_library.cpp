@@ -44,6 +44,13 @@ const DuckdbLibrary &duckdbLibrary()
     return loaded;
 }
 
+// Why a function of the library cannot be called: the loader's reason, or a library without it.
+std::string whyUnavailable()
+{
+    const std::string &error = duckdbLibrary().error;
+    return error.empty() ? std::string("the library lacks the function") : error;
+}
+
 template<typename F> F duckdbFunction(const char *name)
 {
     const DuckdbLibrary &l = duckdbLibrary();
@@ -59,8 +66,7 @@ template<typename R> R withoutDuckdb(const char *name)
     else if constexpr (std::is_same_v<R, duckdb_state>)
         return DuckDBError;
     else {
-        std::fprintf(stderr, "DuckDB's %s is not available: %s\n", name,
-            duckdbLibrary().error.empty() ? "the library lacks it" : duckdbLibrary().error.c_str());
+        std::fprintf(stderr, "DuckDB's %s is not available: %s\n", name, whyUnavailable().c_str());
         std::abort();
     }
 }
@@ -108,7 +114,7 @@ extern "C" __attribute__((visibility("hidden"))) duckdb_state duckdb_open_ext(
         return real(path, out_database, config, out_error);
     if (out_error)
         *out_error = velmora::copyForDuckdbFree(
-            "DuckDB's library could not be loaded: " + velmora::duckdbLibrary().error);
+            "DuckDB's library could not be loaded: " + velmora::whyUnavailable());
     return DuckDBError;
 }
 

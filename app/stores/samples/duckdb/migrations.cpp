@@ -602,11 +602,12 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *re
         // one kind of step whose log cannot be replayed (a catalog-only step: a column change
         // of a table with computed columns) ran under its mark above, which also covers a kill
         // inside a checkpoint. A new store's log is never replayed: a kill throws it away.
-        if (VoidResult folded
-            = newStore ? VoidResult() : connection.execute(QStringLiteral("CHECKPOINT"));
-            folded.isFailure())
-            log.warning(QStringLiteral("Could not checkpoint after migration %1").arg(m->version),
-                folded.error().message);
+        if (!newStore)
+            if (VoidResult folded = connection.execute(QStringLiteral("CHECKPOINT"));
+                folded.isFailure())
+                log.warning(
+                    QStringLiteral("Could not checkpoint after migration %1").arg(m->version),
+                    folded.error().message);
         if (rebuilt && freesSpace(*m))
             *rebuilt = true;
     }
