@@ -2516,6 +2516,15 @@ bool changesByItself(const QString &text)
         || ago.match(text).hasMatch();
 }
 
+/// The text with each date in it as one mark: the looks compared span minutes, and a look after
+/// midnight shows its ranges from the next day ("2026-12-01 - 2026-12-31" for "2026-11-30 -
+/// 2026-12-30"), in either language.
+QString withDaysUnnamed(QString text)
+{
+    static const QRegularExpression day(QStringLiteral(R"(\d{4}-\d{2}-\d{2})"));
+    return text.replace(day, QStringLiteral("<day>"));
+}
+
 /// What each stop shows.
 using SeenTexts = QHash<QString, QSet<QString>>;
 
@@ -2541,7 +2550,7 @@ TEST_F(FinnishEverywhere, a_switch_reads_as_a_start_in_the_language_and_a_switch
             QSet<QString> &texts = all[stop.name];
             for (const Shown &s : visit(stop))
                 if (!changesByItself(s.text))
-                    texts.insert(s.text);
+                    texts.insert(withDaysUnnamed(s.text));
         }
         return all;
     };
