@@ -77,18 +77,38 @@ TEST(FitBadInput, a_wrong_crc_names_both_values)
     EXPECT_EQ(records.value().size(), 3u);
 }
 
-TEST(FitBadInput, a_data_record_of_an_undefined_local_type_fails)
+// A data record of a local id never defined is read with the definition of the local id defined
+// earliest (its latest form): a damaged header byte costs one message, not the file. Only a data
+// record before any definition fails.
+TEST(FitBadInput, an_undefined_local_type_reads_with_the_earliest_definition)
 {
     RawFit raw;
-    raw.definition(0, 20, {{3, 1, 0x02}}).data(0, le(100, 1)).data(5, le(100, 1));
+    raw.definition(0, 20, {{3, 1, 0x02}})
+        .definition(1, 20, {{4, 1, 0x02}})
+        .definition(2, 21, {{0, 1, 0x00}})
+        .definition(0, 20, {{3, 1, 0x02}, {7, 2, 0x84}})
+        .data(0, le(100, 1) + le(500, 2))
+        .data(5, le(101, 1) + le(600, 2))
+        .data(1, le(90, 1));
     auto file = FitFile::fromBytes(raw.file());
-    ASSERT_FALSE(file);
-    EXPECT_EQ(file.error().message, QStringLiteral("DefinitionMessage not defined for localId: 5"));
+    ASSERT_TRUE(file) << file.error().message.toStdString();
+    std::vector<const DataMessage *> data;
+    for (const auto &record : file.value().records())
+        if (!record.isDefinition())
+            data.push_back(&record.message());
+    ASSERT_EQ(data.size(), 3u);
+    EXPECT_EQ(data[1]->globalId(), 20);
+    EXPECT_EQ(data[1]->integerValue(3), std::optional<int64_t>(101));
+    EXPECT_EQ(data[1]->integerValue(7), std::optional<int64_t>(600));
+    EXPECT_EQ(data[2]->integerValue(4), std::optional<int64_t>(90));
 
     RawFit none;
     none.data(0, QByteArray());
-    EXPECT_EQ(FitFile::fromBytes(none.file()).error().message,
-        QStringLiteral("DefinitionMessage not defined for localId: 0"));
+    auto empty = FitFile::fromBytes(none.file());
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(
+        empty.error().message, QStringLiteral("DefinitionMessage not defined for localId: 0"));
+    EXPECT_EQ(empty.error().kind, FailureKind::fitUndefinedLocalType);
 }
 
 TEST(FitBadInput, a_record_that_crosses_the_records_length_fails)

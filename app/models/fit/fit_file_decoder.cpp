@@ -162,6 +162,9 @@ Result<DecodeResult> decode(const QByteArray &bytes, TagWarning warning, bool bo
     std::map<std::pair<int, int>, std::shared_ptr<const DeveloperFieldDescription>> registry;
     uint64_t registryGeneration = 0;
     std::optional<uint32_t> lastTimestamp;
+    // A local id keeps its place in the table when defined again, so the earliest entry is
+    // always the first local id the file defined.
+    int earliestLocal = -1;
 
     // Counted as they come, so an outsized file is refused early, not at its end.
     int64_t recordCount = 0;
@@ -200,16 +203,20 @@ Result<DecodeResult> decode(const QByteArray &bytes, TagWarning warning, bool bo
             local.hasDeveloperFields = shared->hasDeveloperFields();
             local.layout = std::move(layout);
             locals[rh.localId] = std::move(local);
+            if (earliestLocal < 0)
+                earliestLocal = rh.localId;
             sink.definition(rh, std::move(shared));
             p += 1 + consumed;
             continue;
         }
-        LocalType &local = locals[rh.localId];
-        if (!local.layout) {
+        // A data record of a local id never defined is read with the earliest definition's
+        // latest layout; only a record before any definition fails.
+        if (!locals[rh.localId].layout && earliestLocal < 0) {
             return Failure(
                 QStringLiteral("DefinitionMessage not defined for localId: %1").arg(rh.localId),
                 FailureKind::fitUndefinedLocalType);
         }
+        LocalType &local = locals[rh.localId].layout ? locals[rh.localId] : locals[earliestLocal];
         const size_t bodySize = local.bodySize;
         if (bodySize > available) {
             return Failure(
