@@ -5,6 +5,7 @@
 #include "models/fit/fit_file.h"
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
+#include "support/fit_ride.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,54 @@ TEST(FitParser, laps_sessions_and_samples_past_their_bounds_are_refused)
         ASSERT_TRUE(parsed.isFailure());
         EXPECT_TRUE(parsed.error().is(FailureKind::fitTooLarge));
         EXPECT_EQ(parsed.error().message.toStdString(), c.refusal);
+    }
+}
+
+// The parse's speed rests on these counts: two walks over the bytes, each data message decoded
+// once (the few that shape the session in the first, the records in the second), and each
+// series allocated once at the size the records' definitions give it.
+TEST(FitParser, a_file_is_walked_twice_each_message_decoded_once_and_each_series_sized_once)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        // The ride the FIT benchmarks read.
+        {"six hours at 1 Hz without laps",
+            buildFitRide({.startMs = kStartMs,
+                .seconds = 6 * 3600,
+                .temperatureAndBalance = true,
+                .lapSeconds = 0,
+                .sessionTotals = false})},
+        {"two hours with a lap every ten minutes",
+            buildFitRide({.startMs = kStartMs,
+                .seconds = 2 * 3600,
+                .lapSeconds = 600,
+                .sessionTotals = true})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = FitFile::fromBytes(c.bytes);
+        ASSERT_TRUE(file.isSuccess());
+        int64_t dataMessages = 0;
+        for (const auto &record : file.value().records())
+            dataMessages += record.isDefinition() ? 0 : 1;
+        FitReadCounts counts;
+        auto parsed = parseFit(c.bytes, std::nullopt, std::nullopt, &counts);
+        ASSERT_TRUE(parsed.isSuccess() && parsed.value());
+        EXPECT_EQ(counts.walks, 2);
+        EXPECT_EQ(counts.messagesDecoded, dataMessages);
+        for (const auto &segment : parsed.value()->sessions)
+            for (const Lap &lap : segment.laps) {
+                EXPECT_GT(lap.hrSamples.size(), 0u);
+                EXPECT_EQ(lap.hrSamples.capacity(), lap.hrSamples.size());
+                EXPECT_EQ(lap.positionSamples.capacity(), lap.positionSamples.size());
+                EXPECT_EQ(lap.speedSamples.capacity(), lap.speedSamples.size());
+                EXPECT_EQ(lap.powerSamples.capacity(), lap.powerSamples.size());
+                EXPECT_EQ(lap.altitudeSamples.capacity(), lap.altitudeSamples.size());
+            }
     }
 }
 

@@ -20,6 +20,24 @@ inline constexpr int64_t kMaxFitRecords = 4'000'000;
 /// each data record is read with counted again whenever the file described new ones.
 inline constexpr int64_t kMaxFitFieldDefinitions = 1'000'000;
 
+/// A data record as a walk shows it before decoding it.
+struct FitRecordHead
+{
+    int globalId = 0;
+    /// The time it carries, in FIT seconds: its own uint32 timestamp field where valid, else the
+    /// time a compressed-timestamp header gives it.
+    std::optional<uint32_t> fitTime;
+    /// The definition it is read with, valid for the call; two records read with one definition
+    /// have the same `definitionNumber` (definitions counted in file order).
+    const DefinitionMessage *definition = nullptr;
+    int64_t definitionNumber = 0;
+};
+
+/// What a walk does with a data record: leaves it undecoded, decodes it for the visitor, or
+/// ends there (the walk then gives no failure: the chooser keeps its reason).
+enum class FitHeadChoice { skip, decode, stop };
+using FitHeadChooser = std::function<FitHeadChoice(const FitRecordHead &)>;
+
 /// A whole FIT file: header, records in file order (definitions included) and the file CRC.
 /// Decoding is all or nothing: any fault gives a failure and no partial file.
 class FitFile
@@ -36,10 +54,12 @@ public:
     /// them: `visit` is called with each data message (its header and the message, which reads
     /// the file's bytes in place and lives for the call; a copy outlives it). The file CRC is
     /// checked unless `checkCrc` is false (a file walked again: nor is a missing ".FIT" tag
-    /// logged again). A failure of `visit` ends the walk with it.
+    /// logged again). A failure of `visit` ends the walk with it. With `choose`, each data
+    /// record is first shown undecoded and only those it picks are decoded and visited: a walk
+    /// over headers costs little more than the file's CRC.
     static VoidResult walk(const QByteArray &bytes,
         const std::function<VoidResult(const RecordHeader &, const DataMessage &)> &visit,
-        bool checkCrc = true);
+        bool checkCrc = true, const FitHeadChooser &choose = {});
 
     const FitFileHeader &header() const { return m_header; }
     const std::vector<FitRecord> &records() const { return m_records; }

@@ -28,7 +28,11 @@ struct LocalType
 {
     std::shared_ptr<const MessageLayout> layout;
     std::shared_ptr<const ResolvedDeveloperFields> developer;
+    // Owners of what `layout` and `developer` borrow in a walk, which keeps nothing else.
+    std::shared_ptr<const MessageLayout> ownLayout;
+    std::shared_ptr<const ResolvedDeveloperFields> ownDeveloper;
     uint64_t registryGeneration = 0;
+    int64_t definitionNumber = 0;
     // Read for every data record, kept here so the walk does not follow the layout to them.
     size_t bodySize = 0;
     int timestampOffset = -1; // of field 253 when it reads as a uint32
@@ -42,6 +46,7 @@ struct DecodeResult
     std::vector<std::shared_ptr<const void>> parts;
     uint16_t computedCrc = 0;
     uint16_t storedCrc = 0;
+    bool stopped = false; // by the walk's chooser, before the end
 };
 
 // Where the walk puts each record: kept in a list, or shown to a visitor and let go.
@@ -58,6 +63,8 @@ public:
         return records.emplace_back(rh, std::in_place, std::forward<Make>(make)).message();
     }
     VoidResult visit(const RecordHeader &, const DataMessage &) { return {}; }
+    bool choosing() const { return false; }
+    FitHeadChoice choose(const FitRecordHead &) const { return FitHeadChoice::decode; }
 
     std::vector<FitRecord> records;
 };
@@ -65,11 +72,13 @@ public:
 class VisitingSink
 {
 public:
-    explicit VisitingSink(
-        const std::function<VoidResult(const RecordHeader &, const DataMessage &)> &visit)
-        : m_visit(visit)
+    VisitingSink(const std::function<VoidResult(const RecordHeader &, const DataMessage &)> &visit,
+        const FitHeadChooser &choose)
+        : m_visit(visit), m_choose(choose)
     {
     }
+    bool choosing() const { return bool(m_choose); }
+    FitHeadChoice choose(const FitRecordHead &head) const { return m_choose(head); }
     void reserve(size_t) { }
     void definition(const RecordHeader &, std::shared_ptr<const DefinitionMessage>) { }
     template<typename Make> const DataMessage &data(const RecordHeader &, Make &&make)
@@ -84,6 +93,7 @@ public:
 
 private:
     const std::function<VoidResult(const RecordHeader &, const DataMessage &)> &m_visit;
+    const FitHeadChooser &m_choose;
     DataMessage m_current;
 };
 
@@ -114,13 +124,17 @@ VoidResult registerDeveloperField(const DataMessage &message,
     return {};
 }
 
-// `borrow`: the messages borrow their layouts and the result's parts own them.
+// Who owns the layouts the messages are read with: the decoded file (its parts), the walk (each
+// local type, until defined again; a message lives for its visit) or each message itself.
+enum class Layouts { keptByFile, keptByWalk, ownedByMessages };
+
 // Where the ".FIT not in header" warning goes: the lenient walk warns on the console, and a walk
 // over a file already walked once says nothing.
 enum class TagWarning { logger, console, none };
 
 template<typename Sink>
-Result<DecodeResult> decode(const QByteArray &bytes, TagWarning warning, bool borrow, Sink &sink)
+Result<DecodeResult> decode(
+    const QByteArray &bytes, TagWarning warning, Layouts layouts, Sink &sink)
 {
     const uint8_t *d = data(bytes);
     const size_t n = size_t(bytes.size());
@@ -169,6 +183,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, TagWarning warning, bool bo
     // Counted as they come, so an outsized file is refused early, not at its end.
     int64_t recordCount = 0;
     int64_t fieldDefinitions = 0;
+    int64_t definitions = 0;
     size_t p = start;
     while (p < end) {
         if (++recordCount > kMaxFitRecords)
@@ -191,11 +206,14 @@ Result<DecodeResult> decode(const QByteArray &bytes, TagWarning warning, bool bo
                 return tooLarge(QStringLiteral("field definitions"), kMaxFitFieldDefinitions);
             auto shared = std::make_shared<const DefinitionMessage>(std::move(definition).value());
             std::shared_ptr<const MessageLayout> layout = MessageLayout::make(bytes, shared);
-            if (borrow) {
-                result.parts.push_back(layout);
-                layout = borrowed(layout);
-            }
             LocalType local;
+            local.definitionNumber = ++definitions;
+            if (layouts == Layouts::keptByFile)
+                result.parts.push_back(layout);
+            else if (layouts == Layouts::keptByWalk)
+                local.ownLayout = layout;
+            if (layouts != Layouts::ownedByMessages)
+                layout = borrowed(layout);
             local.bodySize = size_t(shared->definedDataSize());
             if (layout->timestampSlot >= 0)
                 local.timestampOffset = layout->fieldSlots[layout->timestampSlot].offset;
@@ -240,20 +258,25 @@ Result<DecodeResult> decode(const QByteArray &bytes, TagWarning warning, bool bo
                 resolved->descriptions.push_back(it == registry.end() ? nullptr : it->second);
             }
             std::shared_ptr<const ResolvedDeveloperFields> developer = std::move(resolved);
-            if (borrow) {
+            if (layouts == Layouts::keptByFile)
                 result.parts.push_back(developer);
+            else if (layouts == Layouts::keptByWalk)
+                local.ownDeveloper = developer;
+            if (layouts != Layouts::ownedByMessages)
                 developer = borrowed(developer);
-            }
             local.developer = std::move(developer);
             local.registryGeneration = registryGeneration;
         }
         // The last full timestamp carries the compressed ones: its low five bits give way to the
         // header's offset, and an offset below them means the 32-second window rolled over.
         std::optional<uint32_t> compressedTime;
+        std::optional<uint32_t> ownTime;
         if (local.timestampOffset >= 0) {
             const uint32_t ts = readU32(body + local.timestampOffset, local.endian);
-            if (ts != kInvalidTimestamp)
+            if (ts != kInvalidTimestamp) {
                 lastTimestamp = ts;
+                ownTime = ts;
+            }
         } else if (rh.isTimeCompressed && lastTimestamp) {
             const uint32_t offset = uint32_t(rh.timeOffsetSeconds);
             uint32_t ts = (*lastTimestamp & ~uint32_t(0x1F)) + offset;
@@ -261,6 +284,20 @@ Result<DecodeResult> decode(const QByteArray &bytes, TagWarning warning, bool bo
                 ts += 0x20;
             lastTimestamp = ts;
             compressedTime = ts;
+        }
+        // A field description is always read: the records after it need it.
+        if (sink.choosing() && local.layout->globalId != kFieldDescription) {
+            const FitHeadChoice choice
+                = sink.choose({local.layout->globalId, compressedTime ? compressedTime : ownTime,
+                    local.layout->definition.get(), local.definitionNumber});
+            if (choice == FitHeadChoice::stop) {
+                result.stopped = true;
+                return result;
+            }
+            if (choice == FitHeadChoice::skip) {
+                p += 1 + bodySize;
+                continue;
+            }
         }
 
         const DataMessage &message = sink.data(rh, [&] {
@@ -297,7 +334,7 @@ Failure crcMismatch(const DecodeResult &r)
 Result<FitFile> FitFile::fromBytes(const QByteArray &bytes)
 {
     KeepingSink sink;
-    auto decoded = decode(bytes, TagWarning::logger, true, sink);
+    auto decoded = decode(bytes, TagWarning::logger, Layouts::keptByFile, sink);
     if (!decoded)
         return decoded.error();
     auto &r = decoded.value();
@@ -312,7 +349,7 @@ Result<std::vector<FitRecord>> FitFile::recordsFromBytesLenient(const QByteArray
 {
     // The records leave without their file, so their messages own their layouts.
     KeepingSink sink;
-    auto decoded = decode(bytes, TagWarning::console, false, sink);
+    auto decoded = decode(bytes, TagWarning::console, Layouts::ownedByMessages, sink);
     if (!decoded)
         return decoded.error();
     return std::move(sink.records);
@@ -320,13 +357,16 @@ Result<std::vector<FitRecord>> FitFile::recordsFromBytesLenient(const QByteArray
 
 VoidResult FitFile::walk(const QByteArray &bytes,
     const std::function<VoidResult(const RecordHeader &, const DataMessage &)> &visit,
-    bool checkCrc)
+    bool checkCrc, const FitHeadChooser &choose)
 {
     // Nothing is kept: each layout goes once its local type is defined again.
-    VisitingSink sink(visit);
-    auto decoded = decode(bytes, checkCrc ? TagWarning::logger : TagWarning::none, false, sink);
+    VisitingSink sink(visit, choose);
+    auto decoded = decode(
+        bytes, checkCrc ? TagWarning::logger : TagWarning::none, Layouts::keptByWalk, sink);
     if (!decoded)
         return decoded.error();
+    if (decoded.value().stopped)
+        return {};
     if (checkCrc && decoded.value().computedCrc != decoded.value().storedCrc)
         return crcMismatch(decoded.value());
     return {};

@@ -1,6 +1,7 @@
 #include "features/import/fit/fit_lap_samples.h"
 
 #include "core/foundation/utils/number_stats.h"
+#include "models/fit/definition_message.h"
 #include "models/fit/profile/messages/record_message.h"
 
 #include <algorithm>
@@ -188,49 +189,88 @@ DateTime keyOf(const RecordMessage &r)
 
 } // namespace
 
+uint32_t fitRecordSeries(const DefinitionMessage &definition)
+{
+    // The record fields each series reads (readRecord); a position needs both of its fields.
+    struct Source
+    {
+        int field;
+        Series series;
+    };
+    static constexpr Source kSources[] = {{2, altitude}, {78, altitude}, {3, hr}, {4, cadence},
+        {5, distance}, {6, speed}, {73, speed}, {7, power}, {30, leftRightBalance},
+        {39, verticalOscillation}, {41, groundContactTime}, {43, leftTorque}, {44, rightTorque},
+        {45, leftSmoothness}, {46, rightSmoothness}, {84, stanceTimeBalance}, {85, strideLength}};
+    uint32_t bits = 0;
+    bool lat = false, lon = false;
+    for (const FieldDefinition &f : definition.fieldDefinitions()) {
+        lat = lat || f.id == 0;
+        lon = lon || f.id == 1;
+        for (const Source &source : kSources)
+            if (source.field == f.id)
+                bits |= 1u << source.series;
+    }
+    if (lat && lon)
+        bits |= 1u << position;
+    return bits;
+}
+
+FitLapSizes sizeLapsFromHints(const std::vector<Lap> &laps, const std::vector<FitRecordHint> &hints)
+{
+    FitLapSizes sizes;
+    sizes.perLap.assign(laps.size(), std::vector<uint32_t>(seriesCount, 0));
+    const LapLocator locator(laps);
+    std::vector<size_t> owners;
+    for (const FitRecordHint &hint : hints) {
+        if (hint.series == 0)
+            continue;
+        locator.locate(hint.timeUs, owners);
+        for (size_t series = 0; series < seriesCount; ++series) {
+            if (!(hint.series & (1u << series)))
+                continue;
+            // A speed gives a pace too.
+            sizes.samples += int64_t(owners.size()) * (series == speed ? 2 : 1);
+            for (size_t index : owners)
+                ++sizes.perLap[index][series];
+        }
+    }
+    return sizes;
+}
+
 Result<std::vector<Lap>> fillLapsWithRecords(
-    const std::vector<Lap> &laps, const FitRecordWalk &walk)
+    const std::vector<Lap> &laps, const FitLapSizes &sizes, const FitRecordWalk &walk)
 {
     std::vector<Lap> out = laps;
     for (auto &lap : out)
         static_cast<LapSampleMaps &>(lap) = LapSampleMaps {};
     const LapLocator locator(laps);
     std::vector<size_t> owners;
-    // First each series' length in each lap, so that every series is allocated once, exactly:
-    // a series that one record carries takes no room for the records that do not.
-    std::vector<std::array<size_t, seriesCount>> counts(out.size());
+    // Sized where the sizes hold no more than the bound allows, so that what is kept in advance
+    // stays within it; a series that one record carries takes no room for the records that do not.
+    const bool sized = sizes.samples <= kMaxFitSamples && sizes.perLap.size() == out.size();
     int64_t values = 0;
-    auto counted = walk([&](const DataMessage &message) {
-        if (values > kMaxFitSamples)
-            return;
-        const RecordMessage r = recordAt(message);
-        locator.locate(keyOf(r).microsecondsSinceEpoch(), owners);
-        readRecord(r, [&](Series series, auto, auto) {
-            // A speed gives a pace too.
-            values += int64_t(owners.size()) * (series == speed ? 2 : 1);
-            for (size_t index : owners)
-                ++counts[index][series];
-        });
-    });
-    if (!counted)
-        return counted.error();
-    if (values > kMaxFitSamples)
+    const auto tooMany = [] {
         return Failure(QStringLiteral("FIT file has more than %1 samples").arg(kMaxFitSamples),
             FailureKind::fitTooLarge);
+    };
     // Appended in file order and sorted once per series where the file was not in time order;
     // of two records at one time the later one's value wins.
-    auto filled = walk([&](const DataMessage &message) {
+    auto filled = walk([&](const DataMessage &message) -> VoidResult {
         const RecordMessage r = recordAt(message);
         const DateTime key = keyOf(r);
         locator.locate(key.microsecondsSinceEpoch(), owners);
         readRecord(r, [&](Series series, auto member, auto value) {
+            values += int64_t(owners.size()) * (series == speed ? 2 : 1);
             for (size_t index : owners) {
                 auto &map = out[index].*member;
-                if (map.capacity() == 0)
-                    map.reserve(counts[index][series]);
+                if (sized && map.capacity() == 0)
+                    map.reserve(sizes.perLap[index][series]);
                 map.appendUnordered(key, value);
             }
         });
+        if (values > kMaxFitSamples)
+            return tooMany();
+        return {};
     });
     if (!filled)
         return filled.error();

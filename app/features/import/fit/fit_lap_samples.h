@@ -9,6 +9,7 @@
 namespace velmora {
 
 class DataMessage;
+class DefinitionMessage;
 
 /// Record messages one file may hold: a day at one second and some three hours more.
 inline constexpr int64_t kMaxFitRecordMessages = 100'000;
@@ -16,18 +17,43 @@ inline constexpr int64_t kMaxFitRecordMessages = 100'000;
 /// two laps take counts twice): a day at one second with every series, some 48 MB of samples.
 inline constexpr int64_t kMaxFitSamples = 1'500'000;
 
-/// Calls its argument with every record message of a file, in file order; walked more than once.
+/// Calls its argument with every record message of a file, in file order, once; a failure of
+/// the argument ends the walk with it.
 using FitRecordWalk
-    = std::function<VoidResult(const std::function<void(const DataMessage &)> &each)>;
+    = std::function<VoidResult(const std::function<VoidResult(const DataMessage &)> &each)>;
+
+/// What a walk over the file's record headers saw of one record message, undecoded: its time
+/// (microseconds, 0 for none) and the series its definition carries (bits by `fitRecordSeries`).
+struct FitRecordHint
+{
+    int64_t timeUs = 0;
+    uint32_t series = 0;
+};
+
+/// The series a record message read with `definition` can give, as FitRecordHint bits.
+uint32_t fitRecordSeries(const DefinitionMessage &definition);
+
+/// Each lap's share of the file's records as their hints tell it: the room each of its series
+/// takes, and the samples of all laps together, paces included. Known before any record is
+/// decoded, so a reader can refuse or size by it; a value that a record's field leaves empty is
+/// counted here all the same, so `samples` is what the file can give at most.
+struct FitLapSizes
+{
+    std::vector<std::vector<uint32_t>> perLap; // per lap, per series
+    int64_t samples = 0;
+};
+FitLapSizes sizeLapsFromHints(
+    const std::vector<Lap> &laps, const std::vector<FitRecordHint> &hints);
 
 /// Gives every lap the FIT records that belong to it, as time-keyed samples, with the altitude
 /// figures and paces derived from them. A record inside (start, end] of a lap belongs to it; a
 /// record at a lap's start that no other lap holds belongs to that lap; a record outside every
 /// lap goes to the nearest lap(s). Laps are sorted once and each record is placed by binary
 /// search, so the work grows with records x log(laps), not laps x records.
-/// The records are walked twice and never kept: once to size each series exactly, once to fill
-/// it. More than kMaxFitSamples values fail with kind `fitTooLarge` before any is kept.
+/// The records are walked once and never kept; each series is allocated once at its size in
+/// `sizes` where those sizes stay within kMaxFitSamples, and grows as it fills otherwise. More
+/// than kMaxFitSamples values fail with kind `fitTooLarge` as the walk passes them.
 Result<std::vector<Lap>> fillLapsWithRecords(
-    const std::vector<Lap> &laps, const FitRecordWalk &walk);
+    const std::vector<Lap> &laps, const FitLapSizes &sizes, const FitRecordWalk &walk);
 
 } // namespace velmora

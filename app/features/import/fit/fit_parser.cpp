@@ -31,6 +31,13 @@ int64_t wholeSecondsBetween(const DateTime &from, const DateTime &to)
     return (to.microsecondsSinceEpoch() - from.microsecondsSinceEpoch()) / 1000000;
 }
 
+// FIT times count seconds from 1989-12-31 00:00 UTC.
+int64_t fitSecondsToMicroseconds(uint32_t fitSeconds)
+{
+    constexpr int64_t kFitEpochUs = 631'065'600'000'000;
+    return int64_t(fitSeconds) * 1'000'000 + kFitEpochUs;
+}
+
 void diagnostic(const QString &line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
@@ -194,38 +201,67 @@ Result<std::optional<TrainingSession>> parseFitBytes(const QByteArray &bytes)
 }
 
 Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
-    const std::optional<QString> &idFromIntegration, const std::optional<QString> &integration)
+    const std::optional<QString> &idFromIntegration, const std::optional<QString> &integration,
+    FitReadCounts *counts)
 {
-    // The first walk reads the few messages that shape the session, and counts the records; they
-    // are mapped once the file-id said the file is an activity.
+    FitReadCounts spent;
+    // The first walk decodes only the few messages that shape the session; of each record it
+    // keeps a hint (time and series, read from its header and definition) and decodes nothing.
+    // They are mapped once the file-id said the file is an activity.
     std::optional<FileIdMessage> fileId;
     std::vector<SessionMessage> sessionMessages;
     std::vector<LapMessage> lapMessages;
-    int64_t recordCount = 0;
+    std::vector<FitRecordHint> hints;
+    hints.reserve(size_t(std::min<int64_t>(bytes.size() / 16, kMaxFitRecordMessages)));
+    std::optional<Failure> refused;
     auto tooMany = [](const QString &what, int64_t bound) {
         return Failure(QStringLiteral("FIT file has more than %1 %2").arg(bound).arg(what),
             FailureKind::fitTooLarge);
     };
-    auto read
-        = FitFile::walk(bytes, [&](const RecordHeader &, const DataMessage &message) -> VoidResult {
-              if (message.isGeneric() || (fileId && !isValidFile(fileId->type())))
-                  return {};
-              if (message.globalId() == RecordMessage::kGlobalId) {
-                  if (++recordCount > kMaxFitRecordMessages)
-                      return tooMany(QStringLiteral("records"), kMaxFitRecordMessages);
-              } else if (auto m = SessionMessage::from(message)) {
-                  if (int64_t(sessionMessages.size()) >= kMaxFitSessions)
-                      return tooMany(QStringLiteral("sessions"), kMaxFitSessions);
-                  sessionMessages.push_back(std::move(*m));
-              } else if (auto l = LapMessage::from(message)) {
-                  if (int64_t(lapMessages.size()) >= kMaxFitLaps)
-                      return tooMany(QStringLiteral("laps"), kMaxFitLaps);
-                  lapMessages.push_back(std::move(*l));
-              } else if (!fileId) {
-                  fileId = FileIdMessage::from(message);
-              }
-              return {};
-          });
+    // Records of one definition share its series: worked out once per definition.
+    int64_t seriesDefinition = -1;
+    uint32_t seriesBits = 0;
+    const auto choose = [&](const FitRecordHead &head) {
+        if (head.globalId != RecordMessage::kGlobalId)
+            return FitHeadChoice::decode;
+        if (fileId && !isValidFile(fileId->type()))
+            return FitHeadChoice::skip;
+        if (int64_t(hints.size()) >= kMaxFitRecordMessages) {
+            refused = tooMany(QStringLiteral("records"), kMaxFitRecordMessages);
+            return FitHeadChoice::stop;
+        }
+        if (head.definitionNumber != seriesDefinition) {
+            seriesDefinition = head.definitionNumber;
+            seriesBits = fitRecordSeries(*head.definition);
+        }
+        hints.push_back({head.fitTime ? fitSecondsToMicroseconds(*head.fitTime) : 0, seriesBits});
+        return FitHeadChoice::skip;
+    };
+    ++spent.walks;
+    auto read = FitFile::walk(
+        bytes,
+        [&](const RecordHeader &, const DataMessage &message) -> VoidResult {
+            ++spent.messagesDecoded;
+            if (message.isGeneric() || (fileId && !isValidFile(fileId->type())))
+                return {};
+            if (auto m = SessionMessage::from(message)) {
+                if (int64_t(sessionMessages.size()) >= kMaxFitSessions)
+                    return tooMany(QStringLiteral("sessions"), kMaxFitSessions);
+                sessionMessages.push_back(std::move(*m));
+            } else if (auto l = LapMessage::from(message)) {
+                if (int64_t(lapMessages.size()) >= kMaxFitLaps)
+                    return tooMany(QStringLiteral("laps"), kMaxFitLaps);
+                lapMessages.push_back(std::move(*l));
+            } else if (!fileId) {
+                fileId = FileIdMessage::from(message);
+            }
+            return {};
+        },
+        true, choose);
+    if (counts)
+        *counts = spent;
+    if (refused)
+        return *refused;
     if (read.isFailure())
         return read.error();
     if (!fileId || !isValidFile(fileId->type()))
@@ -267,18 +303,25 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     }
     if (laps.empty())
         laps.push_back(lapFromSubSession(subs.front()));
-    // The record messages, walked again in place; the file's CRC was checked by the first walk.
-    const FitRecordWalk records = [&](const std::function<void(const DataMessage &)> &each) {
+    // The record messages, decoded once in a second walk; the file's CRC was checked by the
+    // first.
+    const FitRecordWalk records = [&](const std::function<VoidResult(const DataMessage &)> &each) {
+        ++spent.walks;
         return FitFile::walk(
             bytes,
             [&](const RecordHeader &, const DataMessage &message) -> VoidResult {
-                if (message.globalId() == RecordMessage::kGlobalId && !message.isGeneric())
-                    each(message);
-                return {};
+                ++spent.messagesDecoded;
+                return message.isGeneric() ? VoidResult() : each(message);
             },
-            false);
+            false,
+            [](const FitRecordHead &head) {
+                return head.globalId == RecordMessage::kGlobalId ? FitHeadChoice::decode
+                                                                 : FitHeadChoice::skip;
+            });
     };
-    auto filled = fillLapsWithRecords(laps, records);
+    auto filled = fillLapsWithRecords(laps, sizeLapsFromHints(laps, hints), records);
+    if (counts)
+        *counts = spent;
     if (filled.isFailure())
         return filled.error();
     // The segments' own figures are read from `subs` below; only the copies carry laps.

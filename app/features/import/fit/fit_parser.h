@@ -17,16 +17,25 @@ class FileIdMessage;
 inline constexpr int64_t kMaxFitLaps = 10'000;
 inline constexpr int64_t kMaxFitSessions = 1'000;
 
+/// What one read cost, in the counts its speed rests on.
+struct FitReadCounts
+{
+    int64_t walks = 0; // passes over the file's bytes
+    int64_t messagesDecoded = 0; // data messages decoded, of every kind, over all walks
+};
+
 /// Turns the bytes of a FIT activity file into one training session. Gives nothing for a file
 /// without file-id message or of a type other than activity or workout; fails on any other
 /// defect, and with kind `fitTooLarge` beyond the decoder's bounds, kMaxFitRecordMessages
-/// records, kMaxFitSamples samples,
-/// kMaxFitLaps laps or kMaxFitSessions sessions, as soon as the walk passes them. The file is
-/// walked in place a few times and its records are never kept, only the samples they give.
-/// Pure: keeps nothing between calls and runs on any thread.
+/// records, kMaxFitSamples samples, kMaxFitLaps laps or kMaxFitSessions sessions, as soon as
+/// the walk passes them. The file is walked twice in place: once over its record headers,
+/// decoding only the messages that shape the session and sizing each lap's series from the
+/// records' definitions, then once decoding each record; records are never kept, only the
+/// samples they give. Pure: keeps nothing between calls and runs on any thread. `counts`, where
+/// given, is what the read cost (when it failed, up to the failure).
 Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     const std::optional<QString> &idFromIntegration = std::nullopt,
-    const std::optional<QString> &integration = std::nullopt);
+    const std::optional<QString> &integration = std::nullopt, FitReadCounts *counts = nullptr);
 
 /// parseFit with the bytes alone, for handing to a background worker.
 Result<std::optional<TrainingSession>> parseFitBytes(const QByteArray &bytes);
