@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build build-app build-tests run test run-tests bench fuzz format clean
+.PHONY: deps configure build build-app build-tests run install uninstall test run-tests bench fuzz \
+	format clean
 
 deps:
 	@tools/install-deps
@@ -26,6 +27,26 @@ build-tests: configure
 
 run: build-app
 	@$(BUILD_DIR)/host/velmora
+
+# The program with what it needs under PREFIX (DESTDIR before it, for a package or a staging
+# folder): bin/velmora, lib/velmora/ (its library, DuckDB's, the script worker), the desktop
+# entry and the icon. Everything is found from where the program is, so the folder may move.
+PREFIX ?= /usr/local
+INSTALLED = bin/velmora lib/velmora/libvelmora_app.so lib/velmora/libduckdb.so \
+	lib/velmora/velmora-script-worker share/applications/velmora.desktop \
+	share/icons/hicolor/scalable/apps/velmora.svg
+
+# Builds what is not built yet (configuring only a folder that is not), so that `sudo make
+# install` after `make build-app` writes nothing into the build folder as root.
+install:
+	@[ -f $(BUILD_DIR)/build.ninja ] || $(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora velmora-script-worker
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what install put there (the user's data stays where the program keeps it).
+uninstall:
+	@for f in $(INSTALLED); do rm -fv "$(DESTDIR)$(PREFIX)/$$f"; done
+	@rmdir "$(DESTDIR)$(PREFIX)/lib/velmora" 2>/dev/null || true
 
 RUN_TESTS = cd $(BUILD_DIR) && TZ=Europe/Helsinki QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 

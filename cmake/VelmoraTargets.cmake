@@ -246,6 +246,16 @@ set(VELMORA_TEST_OPTIMIZE
 # batch at -O0, against some 2 s of an area's at -O2), so its files share larger batches.
 set(VELMORA_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Files per batch of a test program's unity build")
 
+# A link to the script worker beside a program of the build, where the script wall looks for
+# it (the installed program keeps it in lib/velmora); nothing of the build's paths is compiled in.
+function(velmora_worker_beside name)
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:velmora-script-worker>
+            $<TARGET_FILE_DIR:${name}>/velmora-script-worker
+        VERBATIM)
+    add_dependencies(${name} velmora-script-worker)
+endfunction()
+
 # velmora_test(<name> SOURCES <files> DEPS <targets>)
 # One test executable per area, run through CTest with the zone and platform the tests assume.
 function(velmora_test name)
@@ -254,6 +264,7 @@ function(velmora_test name)
     target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS} ${VELMORA_TEST_OPTIMIZE})
     target_link_libraries(${name} PRIVATE velmora_test_support velmora_test_main GTest::gmock ${T_DEPS})
     velmora_pch_group(${name} tests)
+    velmora_worker_beside(${name})
     velmora_unity(${name})
     if(VELMORA_UNITY_BUILD)
         set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_TEST_UNITY_BATCH_SIZE})
@@ -270,6 +281,7 @@ function(velmora_bench name)
     add_executable(${name} ${B_SOURCES})
     target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
     target_link_libraries(${name} PRIVATE velmora_bench_main ${B_DEPS})
+    velmora_worker_beside(${name})
 endfunction()
 
 # Subfolders holding a CMakeLists.txt are picked up without editing the parent.

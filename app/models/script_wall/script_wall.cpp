@@ -403,17 +403,16 @@ std::string workerExecutablePath()
         return env;
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string dir(self, size_t(n));
-        dir = dir.substr(0, dir.rfind('/') + 1);
-        const std::string beside = dir + "velmora-script-worker";
-        if (::access(beside.c_str(), X_OK) == 0)
-            return beside;
-    }
-#if defined(VELMORA_SCRIPT_WORKER_BUILD_PATH)
-    if (::access(VELMORA_SCRIPT_WORKER_BUILD_PATH, X_OK) == 0)
-        return VELMORA_SCRIPT_WORKER_BUILD_PATH;
-#endif
+    if (n <= 0)
+        return {};
+    std::string dir(self, size_t(n));
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    // Beside the program (a build, whose programs each have a link to it), else where the
+    // installed program's own files are.
+    for (const std::string &candidate :
+        {dir + "velmora-script-worker", dir + "../lib/velmora/velmora-script-worker"})
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     return {};
 }
 

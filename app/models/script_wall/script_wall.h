@@ -104,7 +104,8 @@ void resetWallStats();
 // text; this is the cause's part, e.g. "killed by signal 9", "exited with status 2".
 std::string describeExit(int waitStatus);
 
-// Where the worker executable is: $VELMORA_SCRIPT_WORKER, beside this program, or the build's.
+// Where the worker executable is: $VELMORA_SCRIPT_WORKER, beside this program, or in the
+// installed program's ../lib/velmora.
 std::string workerExecutablePath();
 
 } // namespace velmora::script::wall

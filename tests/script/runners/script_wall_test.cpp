@@ -10,16 +10,79 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velmora::script::wall {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool trySeccomp()
+{
+    if (prctl(PR_GET_SECCOMP, 0, 0, 0, 0) < 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    sock_filter allow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    sock_fprog program {1, &allow};
+    return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+}
+
+bool tryAddressSpace()
+{
+    const rlimit space {rlim_t(1) << 40, rlim_t(1) << 40};
+    return setrlimit(RLIMIT_AS, &space) == 0;
+}
+
+// Why this machine does not let a process set a bound the worker sets, asked of the kernel by a
+// child that sets it (its errno comes back as the exit status); empty when it does. A test of a
+// bound skips only for this reason, in the words "bound <name> not set: …" that CI reads; where
+// the machine allows the bound and the worker has not set it, the test fails.
+std::string whyTheMachineRefuses(const char *bound, bool (*trial)())
+{
+    if (kSanitized)
+        return std::string("bound ") + bound + " not set: a sanitized build's worker leaves it";
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(trial() ? 0 : (errno > 0 && errno < 255 ? errno : 255));
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return std::string("bound ") + bound + " not set: the trial did not end";
+    if (WEXITSTATUS(status) == 0)
+        return {};
+    return std::string("bound ") + bound + " not set: the kernel refuses it here ("
+        + std::strerror(WEXITSTATUS(status)) + ")";
+}
+
+// The bound in the worker's list of those it could not set, or empty.
+std::string unsetBound(const WallOutcome &out, const char *bound)
+{
+    for (const std::string &b : out.unsetBounds)
+        if (b.starts_with(bound))
+            return b;
+    return {};
+}
 
 Request plainRequest(const std::string &text, int64_t deadlineMs = 20000)
 {
@@ -159,9 +222,9 @@ TEST(ScriptWall, memory_past_the_bound_ends_the_worker_not_the_host)
 {
     const WallOutcome probe = runInWorker(plainRequest("int main() => 1;\n"), {});
     ASSERT_EQ(int(probe.end), int(WallOutcome::End::Done)) << probe.cause;
-    for (const std::string &b : probe.unsetBounds)
-        if (b.starts_with("RLIMIT_AS"))
-            GTEST_SKIP() << "the address space cannot be bounded here: " << b;
+    if (const std::string why = whyTheMachineRefuses("RLIMIT_AS", tryAddressSpace); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_EQ(unsetBound(probe, "RLIMIT_AS"), "") << "the machine allows it";
     FaultyWorker faulty("eat");
     Request q = plainRequest("int main() => 'FAULT_HERE'.length;\n", 20000);
     q.limits.maxHeapBytes = size_t(64) << 20;
@@ -186,9 +249,9 @@ TEST(ScriptWall, a_worker_that_tries_to_leave_its_bounds_is_refused_each_time)
 {
     const WallOutcome probe = runInWorker(plainRequest("int main() => 1;\n"), {});
     ASSERT_EQ(int(probe.end), int(WallOutcome::End::Done)) << probe.cause;
-    for (const std::string &b : probe.unsetBounds)
-        if (b.starts_with("seccomp"))
-            GTEST_SKIP() << "the system-call filter cannot be set here: " << b;
+    if (const std::string why = whyTheMachineRefuses("seccomp", trySeccomp); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_EQ(unsetBound(probe, "seccomp"), "") << "the machine allows the system-call filter";
     FaultyWorker faulty("escape");
     const WallOutcome out = runInWorker(plainRequest("String main() => 'FAULT_HERE';\n"), {});
     ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
@@ -210,6 +273,17 @@ TEST(ScriptWall, the_bounds_the_worker_could_not_set_are_named)
             = b.starts_with("RLIMIT_") || b.starts_with("seccomp") || b.starts_with("descriptors");
         EXPECT_TRUE(named) << b;
     }
+    // What the machine allows the worker must have set; the line is CI's word for it.
+    std::string allowed;
+    using Trial = bool (*)();
+    for (const auto &[bound, trial] : {std::pair<const char *, Trial> {"seccomp", trySeccomp},
+             std::pair<const char *, Trial> {"RLIMIT_AS", tryAddressSpace}}) {
+        if (!whyTheMachineRefuses(bound, trial).empty())
+            continue;
+        allowed += std::string(" ") + bound;
+        EXPECT_EQ(unsetBound(out, bound), "") << "the machine allows " << bound;
+    }
+    std::printf("bounds this machine allows:%s\n", allowed.c_str());
     RecordProperty("unset_bounds", std::to_string(out.unsetBounds.size()));
 }
 

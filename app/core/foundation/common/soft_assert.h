@@ -7,10 +7,17 @@
 /// recovery (usually `return` or `return {}`). Input from outside is never checked this way:
 /// that gets a clear error for the user.
 ///     VELMORA_SOFT_ASSERT(index < m_rows.size(), return);
+// The file's own name, not the path it was built from: nothing of the build machine's folders
+// goes into the program.
+#if defined(__FILE_NAME__)
+#define VELMORA_SOFT_ASSERT_FILE __FILE_NAME__
+#else
+#define VELMORA_SOFT_ASSERT_FILE __FILE__
+#endif
 #define VELMORA_SOFT_ASSERT(condition, recovery)                                                   \
     if (Q_LIKELY(condition)) {                                                                     \
     } else {                                                                                       \
-        ::velmora::reportSoftAssert(#condition, __FILE__, __LINE__);                               \
+        ::velmora::reportSoftAssert(#condition, VELMORA_SOFT_ASSERT_FILE, __LINE__);               \
         recovery;                                                                                  \
     }                                                                                              \
     do {                                                                                           \

@@ -23,9 +23,11 @@ struct DuckdbLibrary
     std::string error;
 };
 
+// By name: the loader looks along the run path of the program or library holding this code,
+// which is the build's DuckDB folder in a build and the library's own folder once installed.
 std::string &libraryFile()
 {
-    static std::string file = VELMORA_DUCKDB_LIBRARY;
+    static std::string file = "libduckdb.so";
     return file;
 }
 

@@ -9,8 +9,8 @@ namespace velmora {
 /// Empty once it is loaded; otherwise why it could not be.
 QString duckdbLibraryError();
 
-/// The library file to load in place of the one built beside the program; it counts only before
-/// the first store opens.
+/// The library file to load in place of the one on the program's run path; it counts only
+/// before the first store opens.
 void useDuckdbLibraryFile(const QString &file);
 
 } // namespace velmora
