@@ -134,7 +134,7 @@ TEST(Bridge, ValuesWithoutAHostKindLeaveMarked)
     for (size_t k = 0; k < m.size(); ++k)
         EXPECT_EQ(std::get<std::string>(m[k].first.v), keys[k]);
     EXPECT_EQ(std::get<double>(r.value.find("d")->v), 1.5);
-    EXPECT_EQ(r.value.find("f")->opaque().type, "Function");
+    EXPECT_EQ(r.value.find("f")->opaque().type, "(int) => int");
     EXPECT_EQ(r.value.find("i")->opaque().type, "Zone");
     EXPECT_EQ(r.value.find("i")->opaque().text, "Z2");
     EXPECT_EQ(r.value.find("p")->opaque().type, "_Future<int>");

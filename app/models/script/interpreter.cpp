@@ -144,7 +144,7 @@ struct EntryObj : Obj
 };
 struct LazyObj : Obj
 {
-    enum Op { Map, Where, Expand, Take, Skip, Keys, Values, Entries, Runes } op;
+    enum Op { Map, Where, Expand, Take, Skip, Keys, Values, Entries, Runes, Generate } op;
     V source, fn;
     int64_t n = 0;
     const TypeNode *elementType = nullptr; // where known: the source's, or what `fn` returns
@@ -154,6 +154,7 @@ struct ErrObj : Obj
 {
     std::string type;
     V message;
+    V source, offset; // a FormatException's
     std::string text; // what toString gives, when not made from the message
     bool textLeadsMessage = false; // toString gives `text` followed by the message's text
     ErrObj() : Obj(OK::Error) { }
@@ -864,6 +865,8 @@ MapObj *newMap(OK kind = OK::Map)
 
 // ---- Conversions and text
 
+std::string closureTypeText(const ClosureObj *c);
+
 std::string typeName(const V &v)
 {
     switch (v.t) {
@@ -908,6 +911,7 @@ std::string typeName(const V &v)
     case OK::EnumValue:
         return v.as<EnumObj>()->cls->name;
     case OK::Closure:
+        return closureTypeText(v.as<ClosureObj>());
     case OK::Bound:
     case OK::Native:
         return "Function";
@@ -1222,6 +1226,73 @@ V jsonEncoded(const V &v, const std::u16string *indent);
 
 // A value's text that runs none of the script's code: numbers, bools and null as themselves, a
 // string quoted, anything else by its type alone. Error texts use it, as the language's do.
+// As the language prints a FormatException: its message, then where its offset falls in its
+// source, the line shown (cut to about 78 units) with a caret under the place.
+std::u16string formatExceptionText(const ErrObj *e, const std::u16string &m)
+{
+    std::u16string report = m.empty() ? u"FormatException" : u"FormatException: " + m;
+    const bool hasOffset = e->offset.t == VT::Int;
+    int64_t offset = hasOffset ? e->offset.i : -1;
+    if (!e->source.is(OK::String)) {
+        if (hasOffset)
+            report += u" (at offset " + utf16(std::to_string(offset)) + u")";
+        return report;
+    }
+    const std::u16string &source = e->source.as<StrObj>()->s;
+    const int64_t length = int64_t(source.size());
+    chargeUnits(source.size());
+    if (!hasOffset || offset < 0 || offset > length) {
+        if (length > 78)
+            return report + u"\n" + source.substr(0, 75) + u"...";
+        return report + u"\n" + source;
+    }
+    int64_t lineNum = 1, lineStart = 0;
+    bool previousCR = false;
+    for (int64_t i = 0; i < offset; ++i) {
+        const char16_t c = source[size_t(i)];
+        if (c == u'\n') {
+            if (lineStart != i || !previousCR)
+                ++lineNum;
+            lineStart = i + 1;
+            previousCR = false;
+        } else if (c == u'\r') {
+            ++lineNum;
+            lineStart = i + 1;
+            previousCR = true;
+        }
+    }
+    if (lineNum > 1)
+        report += u" (at line " + utf16(std::to_string(lineNum)) + u", character "
+            + utf16(std::to_string(offset - lineStart + 1)) + u")\n";
+    else
+        report += u" (at character " + utf16(std::to_string(offset + 1)) + u")\n";
+    int64_t lineEnd = length;
+    for (int64_t i = offset; i < length; ++i)
+        if (source[size_t(i)] == u'\n' || source[size_t(i)] == u'\r') {
+            lineEnd = i;
+            break;
+        }
+    int64_t start = lineStart, end = lineEnd;
+    std::u16string prefix, postfix;
+    if (lineEnd - lineStart > 78) {
+        const int64_t index = offset - lineStart;
+        if (index < 75) {
+            end = start + 75;
+            postfix = u"...";
+        } else if (end - offset < 75) {
+            start = end - 75;
+            prefix = u"...";
+        } else {
+            start = offset - 36;
+            end = offset + 36;
+            prefix = postfix = u"...";
+        }
+    }
+    const int64_t mark = offset - start + int64_t(prefix.size());
+    return report + prefix + source.substr(size_t(start), size_t(end - start)) + postfix + u"\n"
+        + std::u16string(size_t(mark), u' ') + u"^\n";
+}
+
 std::u16string safeText(const V &v)
 {
     if (v.isNull() || v.isNum() || v.t == VT::Bool)
@@ -1360,7 +1431,7 @@ std::u16string toText(const V &v)
         if (e->type == "Exception")
             return m.empty() ? u"Exception" : u"Exception: " + m;
         if (e->type == "FormatException")
-            return m.empty() ? u"FormatException" : u"FormatException: " + m;
+            return formatExceptionText(e, m);
         if (e->type == "ArgumentError")
             return m.empty() ? u"Invalid argument(s)" : u"Invalid argument(s): " + m;
         if (e->type == "RangeError")
@@ -1729,6 +1800,20 @@ bool iterateInto(const V &v, EachFn each)
             auto step = [&](const V &e) { return skip-- > 0 ? true : each(e); };
             return iterateInto(z->source, step);
         }
+        case LazyObj::Generate: // Iterable.generate: each element made as it is reached
+            for (int64_t k = 0; k < z->n; ++k) {
+                charge(1);
+                if (z->fn.isNull()) {
+                    if (!each(V::integer(k)))
+                        return false;
+                    continue;
+                }
+                Args a;
+                a.pos.push_back(V::integer(k));
+                if (!each(callValue(z->fn, a)))
+                    return false;
+            }
+            return true;
         }
         return true;
     }

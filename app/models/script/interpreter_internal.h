@@ -180,8 +180,12 @@ struct GlobalInfo
     bool isConst = false;
 };
 
-// A type as the language writes it: "Map<String, List<int>>?"; "Function" for function types.
+// A type as the language prints it: "Map<String, List<int>>?", "(int, {String? name}) => bool".
 std::string typeText(const TypeNode *t);
+// A function type's text from its parts; `types`, where given, stand for the parameters' own.
+std::string functionTypeText(const TypeNode *returnType,
+    const NodeList<TypeParameter> &typeParameters, const NodeList<Parameter> &parameters,
+    const std::vector<const TypeNode *> *types = nullptr);
 
 } // namespace velmora::script::rt
 

@@ -236,6 +236,7 @@ private:
     std::vector<uint32_t> orig_; // index of each in the full token list
     std::vector<Role> *roles_;
     std::vector<int> partner_;
+    const Node *parenthesized_ = nullptr; // the last expression read in parentheses
     // While an initializer's value is read: where it starts, since `(...) {` at its top level is
     // a parenthesised value before the constructor's body, not a function literal.
     size_t initializerStart_ = SIZE_MAX;
@@ -1490,7 +1491,7 @@ private:
         case Tok::KwConst:
             if (peekAt(1) != Tok::LBracket && peekAt(1) != Tok::LBrace && peekAt(1) != Tok::Lt
                 && peekAt(1) != Tok::LParen) {
-                if (!(isIdentifierLike(peekAt(1)) && peekAt(2) == Tok::LParen)) {
+                if (!constCreationFollows()) {
                     const VarDecl *v = parseVarDecl(false);
                     expect(Tok::Semicolon);
                     return v;
@@ -1917,11 +1918,17 @@ private:
                 auto *pa = make<PropertyAccess>(NodeKind::PropertyAccess, cur());
                 pa->nullAware = t == Tok::QuestionDot;
                 pa->target = e;
-                pa->name = expectName("a member name");
+                if (peek() == Tok::KwNew && !pa->nullAware) { // `A.new`: the unnamed constructor
+                    pa->name = textOf(cur());
+                    advance();
+                } else {
+                    pa->name = expectName("a member name");
+                }
                 e = pa;
             } else if (t == Tok::LParen) {
                 auto *c = make<Call>(NodeKind::Call, e);
                 c->callee = e;
+                c->calleeInParentheses = e == parenthesized_;
                 c->arguments = parseArguments();
                 e = c;
             } else if (t == Tok::Lt) {
@@ -2104,6 +2111,23 @@ private:
         return n;
     }
 
+    // `const A(`, `const A<int>(`, `const A.named(`, `const A<int>.named(` at a statement's start:
+    // an expression, not a declaration.
+    bool constCreationFollows() const
+    {
+        if (!isIdentifierLike(peekAt(1)))
+            return false;
+        size_t k = p_ + 2;
+        if (tok(k).type == Tok::Lt) {
+            k = skipTypeArguments(k);
+            if (k == 0)
+                return false;
+        }
+        if (tok(k).type == Tok::Dot && isIdentifierLike(tok(k + 1).type))
+            k += 2;
+        return tok(k).type == Tok::LParen;
+    }
+
     const Node *parseNewOrConst()
     {
         const Token &start = cur();
@@ -2165,6 +2189,7 @@ private:
         if (peek() == Tok::Comma)
             unsupported("Record", start);
         expect(Tok::RParen, open);
+        parenthesized_ = e;
         return e;
     }
 

@@ -243,6 +243,12 @@ const BuiltinNamed kBuiltinNamed[] = {
     {"num", "parse", {}},
     {"num", "tryParse", {}},
     {"String", "fromCharCode", {}},
+    {"String", "fromEnvironment", {"defaultValue"}},
+    {"int", "fromEnvironment", {"defaultValue"}},
+    {"bool", "fromEnvironment", {"defaultValue"}},
+    {"bool", "hasEnvironment", {}},
+    {"bool", "parse", {"caseSensitive"}},
+    {"bool", "tryParse", {"caseSensitive"}},
     {"String", "fromCharCodes", {}},
     {"Future", "delayed", {}},
     {"Future", "value", {}},
@@ -440,8 +446,10 @@ template<typename EnumOf> bool canComplete(const Node *s, const EnumOf &enumOf)
 }
 
 const std::pair<std::string_view, std::vector<std::string_view>> kBuiltinStatics[] = {
-    {"int", {"parse", "tryParse"}},
+    {"int", {"parse", "tryParse", "fromEnvironment"}},
     {"num", {"parse", "tryParse"}},
+    {"bool", {"parse", "tryParse", "fromEnvironment", "hasEnvironment"}},
+    {"String", {"fromCharCode", "fromCharCodes", "fromEnvironment"}},
     {"double",
         {"parse", "tryParse", "infinity", "negativeInfinity", "nan", "maxFinite", "minPositive"}},
 };
@@ -1265,7 +1273,8 @@ private:
                 if (v->as<Identifier>().name == n)
                     return;
         } else {
-            if (c->constructors.count(n))
+            if (c->constructors.count(n)
+                || (n == "new" && (c->constructors.count("") || c->constructors.empty())))
                 return;
             for (const ClassInfo *k = c; k; k = k->super)
                 if (k->statics.count(n) || k->staticMethods.count(n) || k->staticAccessors.count(n))
@@ -1911,10 +1920,53 @@ CompileResult compileProgram(
 
 namespace rt {
 
+std::string functionTypeText(const TypeNode *returnType,
+    const NodeList<TypeParameter> &typeParameters, const NodeList<Parameter> &parameters,
+    const std::vector<const TypeNode *> *types)
+{
+    std::string s;
+    if (!typeParameters.empty()) {
+        s += "<";
+        for (uint32_t k = 0; k < typeParameters.size(); ++k) {
+            s += (k ? ", " : "") + std::string(typeParameters[k]->name);
+            if (typeParameters[k]->bound)
+                s += " extends " + typeText(typeParameters[k]->bound);
+        }
+        s += ">";
+    }
+    s += "(";
+    bool first = true;
+    ParameterKind open = ParameterKind::Positional;
+    for (uint32_t k = 0; k < parameters.size(); ++k) {
+        const Parameter *p = parameters[k];
+        if (!first)
+            s += ", ";
+        if (p->parameterKind != open) {
+            s += p->parameterKind == ParameterKind::Named ? "{" : "[";
+            open = p->parameterKind;
+        }
+        first = false;
+        if (p->parameterKind == ParameterKind::Named && p->isRequired)
+            s += "required ";
+        const TypeNode *pt = types ? (*types)[k] : p->type;
+        s += pt ? typeText(pt) : std::string("dynamic");
+        if (p->parameterKind == ParameterKind::Named)
+            s += " " + std::string(p->name);
+    }
+    if (open != ParameterKind::Positional)
+        s += open == ParameterKind::Named ? "}" : "]";
+    return s + ") => " + (returnType ? typeText(returnType) : std::string("dynamic"));
+}
+
 std::string typeText(const TypeNode *t)
 {
-    if (!t || t->kind != NodeKind::NamedType)
+    if (!t)
         return "Function";
+    if (t->kind == NodeKind::FunctionType) {
+        const auto &ft = t->as<FunctionType>();
+        const std::string s = functionTypeText(ft.returnType, ft.typeParameters, ft.parameters);
+        return t->nullable ? "(" + s + ")?" : s;
+    }
     const auto &nt = t->as<NamedType>();
     std::string s(nt.name);
     if (!nt.arguments.empty()) {

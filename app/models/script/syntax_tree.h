@@ -284,6 +284,9 @@ struct Call : Node
     const Node *callee = nullptr;
     NodeList<TypeNode> typeArguments;
     NodeList<Node> arguments; // expressions, then NamedArgument nodes in written order
+    // `(o.g)(x)`: the callee is read, a getter run, before the arguments; `o.g(x)` reads the
+    // arguments first.
+    bool calleeInParentheses = false;
 };
 struct NamedArgument : Node
 {
