@@ -265,29 +265,59 @@ TEST(SessionEntityMapperTest, MilesAthletesPaceZonesArePerMile)
     }
 }
 
-TEST(SessionEntityMapperTest, LapSamplesIncludeBothBoundsAndPaceIsDerived)
+// A lap takes its share of the stored samples by the rule the import placed them with, so that
+// nothing saved is lost on reading: (start, end], the start itself when no other lap starts
+// there, and outside every lap the nearest lap, across segments.
+TEST(SessionEntityMapperTest, StoredSamplesGoToTheLapsTheImportGaveThem)
 {
     LapSamplesData data;
-    data.speedSamples = {{at(kT0 - 1), 9.0}, {at(kT0), 10.0}, {at(kT0 + 10), 20.0},
+    for (int64_t t : {-7, 0, 5, 10, 11, 14, 15, 16, 30, 45})
+        data.hrSamples[at(kT0 + t)] = 100 + t;
+    data.speedSamples = {{at(kT0 - 7), 9.0}, {at(kT0), 10.0}, {at(kT0 + 10), 20.0},
         {DateTime::fromMicrosecondsSinceEpoch((kT0 + 10) * 1000000 + 1, true), 30.0}};
+    const SessionSamplesMap samples {{QStringLiteral("s"), data}};
+    // Laps [0, 10] and [20, 30] in two segments, a gap between them.
+    auto session = mapTrainingSessionFromEntities(sessionRow(),
+        {segmentRow("a", kT0, 15), segmentRow("b", kT0 + 15, 30)},
+        {lapRow("l1", "a", kT0, 10), lapRow("l2", "b", kT0 + 20, 10)}, std::nullopt, {}, &samples);
+    ASSERT_TRUE(session.isSuccess());
+    ASSERT_EQ(session.value().sessions.size(), 2u);
+    auto seconds = [](const Lap &lap) {
+        std::vector<int64_t> out;
+        for (const auto &[t, v] : lap.hrSamples)
+            out.push_back(t.secondsSinceEpoch() - kT0);
+        return out;
+    };
+    const Lap &first = session.value().sessions[0].laps.at(0);
+    const Lap &second = session.value().sessions[1].laps.at(0);
+    // 15 lies as far from the first lap's end as from the second's start: both take it.
+    EXPECT_EQ(seconds(first), (std::vector<int64_t> {-7, 0, 5, 10, 11, 14, 15}));
+    EXPECT_EQ(seconds(second), (std::vector<int64_t> {15, 16, 30, 45}));
+    ASSERT_EQ(first.speedSamples.size(), 4u);
+    EXPECT_DOUBLE_EQ(*first.paceSamples.at(at(kT0)), 6.0);
+    EXPECT_DOUBLE_EQ(*first.paceSamples.at(at(kT0 + 10)), 3.0);
+    EXPECT_EQ(first.type, QStringLiteral("manual"));
+}
+
+TEST(SessionEntityMapperTest, ALapsPaceFiguresComeFromItsOwnSamples)
+{
+    LapSamplesData data;
+    data.speedSamples = {{at(kT0), 10.0}, {at(kT0 + 10), 20.0}};
     ValueMap row = lapRow("a", "", kT0, 10);
     row.insert("total_distance", Value(25.0));
     Lap lap = fromEntityLap(row, {}, &data);
     ASSERT_EQ(lap.speedSamples.size(), 2u);
-    EXPECT_DOUBLE_EQ(*lap.paceSamples.at(at(kT0)), 6.0);
-    EXPECT_DOUBLE_EQ(*lap.paceSamples.at(at(kT0 + 10)), 3.0);
     // The fastest pace is the highest speed's; the average is 25 m over the 10 s in motion, not
     // the mean of 6:00 and 3:00.
     EXPECT_DOUBLE_EQ(lap.paceMax, 3.0);
     EXPECT_DOUBLE_EQ(lap.speedMax, 20.0);
     EXPECT_DOUBLE_EQ(lap.paceAverage, (10.0 / 60) / 0.025);
-    EXPECT_EQ(lap.type, QStringLiteral("manual"));
 }
 
 TEST(SessionEntityMapperTest, ALapWithoutHeartRateFiguresTakesThemFromItsSamples)
 {
     LapSamplesData data;
-    data.hrSamples = {{at(kT0), 140}, {at(kT0 + 1), 152}, {at(kT0 + 2), 146}, {at(kT0 + 20), 190}};
+    data.hrSamples = {{at(kT0), 140}, {at(kT0 + 1), 152}, {at(kT0 + 2), 146}};
     struct Case
     {
         const char *name;
@@ -452,13 +482,31 @@ TEST(SessionEntityMapperTest, FiguresComeFromTheLapsSamplesTakenTogether)
         ASSERT_TRUE(mapped.isSuccess()) << c.name;
         const TrainingSession &session = mapped.value();
 
-        // The samples inside some lap of the given ones, in time order.
+        // Whether a sample at s belongs to lap i, written the slow way from the rule: inside
+        // (start, end]; else no other lap holds it (both ends) or lies strictly nearer.
+        auto belongs = [&](int64_t s, size_t i) {
+            const Span &lap = c.laps[i];
+            if (lap.from < s && s <= lap.to)
+                return true;
+            auto distance
+                = [s](const Span &span) { return s < span.from ? span.from - s : s - span.to; };
+            for (size_t j = 0; j < c.laps.size(); ++j) {
+                if (j == i)
+                    continue;
+                const Span &other = c.laps[j];
+                if ((other.from <= s && s <= other.to) || distance(other) < distance(lap))
+                    return false;
+            }
+            return true;
+        };
+        // The samples of some lap of the given ones, in time order.
         auto within = [&](const std::vector<const Span *> &spans) {
             LapSamplesData in;
             for (const auto &[t, v] : data.speedSamples) {
                 const int64_t s = t.secondsSinceEpoch() - kT0;
-                if (std::any_of(spans.begin(), spans.end(),
-                        [&](const Span *span) { return span->from <= s && s <= span->to; })) {
+                if (std::any_of(spans.begin(), spans.end(), [&](const Span *span) {
+                        return belongs(s, size_t(span - c.laps.data()));
+                    })) {
                     in.speedSamples[t] = v;
                     in.cadenceSamples[t] = data.cadenceSamples.at(t);
                     in.powerSamples[t] = data.powerSamples.at(t);
@@ -531,12 +579,23 @@ TEST(SessionEntityMapperTest, FiguresComeFromTheLapsSamplesTakenTogether)
             for (const Lap &lap : segment.laps) {
                 const int64_t from = lap.startTime.secondsSinceEpoch() - kT0,
                               to = lap.endTime.secondsSinceEpoch() - kT0;
-                EXPECT_EQ(int64_t(lap.speedSamples.size()), to - from + 1) << c.name;
-                EXPECT_EQ(lap.hrSamples.begin()->first, lap.startTime) << c.name;
-                lapSeconds += to - from;
+                size_t index = 0;
+                while (index < c.laps.size()
+                    && !(c.laps[index].from == from && c.laps[index].to == to))
+                    ++index;
+                ASSERT_LT(index, c.laps.size()) << c.name;
+                std::vector<int64_t> mine;
+                for (int64_t t = 0; t < 200; ++t)
+                    if (belongs(t, index))
+                        mine.push_back(t);
+                ASSERT_FALSE(mine.empty()) << c.name;
+                EXPECT_EQ(lap.speedSamples.size(), mine.size()) << c.name;
+                EXPECT_EQ(lap.hrSamples.begin()->first, at(kT0 + mine.front())) << c.name;
+                EXPECT_EQ(lap.hrSamples.rbegin()->first, at(kT0 + mine.back())) << c.name;
+                lapSeconds += mine.back() - mine.front();
             }
         }
-        // Each lap credits its own span to the heart-rate zones, shared bounds included once.
+        // Each lap credits the time between its own samples to the heart-rate zones.
         for (const auto *zone : {&session.hrZone1, &session.hrZone2, &session.hrZone3,
                  &session.hrZone4, &session.hrZone5})
             zoneSeconds += zone->value_or(0);

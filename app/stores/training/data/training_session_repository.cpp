@@ -12,6 +12,7 @@
 #include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 #include "stores/training/data/training_script_processor.h"
+#include "stores/training/model/lap_sample_owners.h"
 #include "stores/training/model/session_entity_mapper.h"
 #include "stores/training/model/training_session_rows.h"
 
@@ -802,34 +803,24 @@ Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
         if (TrainingSubSession *segment = segmentFor(lap))
             segment->laps.push_back(lap);
     if (withSamples && sampleStoreReady(m_samples)) {
-        // Samples are cut into laps by time; at an equal bound the earlier lap takes the sample,
-        // as the writer stores one value per time.
+        // Each stored sample goes to the lap(s) the import gave it, a sample outside every lap
+        // to the nearest: what is read back is what was saved.
         auto samples = getSessionSamplesFromDuckDB(*m_samples, {id},
             {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position,
                 SampleColumn::distance, SampleColumn::speed, SampleColumn::steps,
                 SampleColumn::activeEnergy, SampleColumn::cadence, SampleColumn::power});
         if (samples.isSuccess() && samples.value().count(id)) {
-            const LapSamplesData &data = samples.value().at(id);
-            std::optional<DateTime> taken;
+            std::vector<Lap *> all;
+            std::vector<LapSpan> spans;
             for (auto &segment : session.sessions)
                 for (Lap &lap : segment.laps) {
-                    auto cut = [&](const auto &source, auto &target) {
-                        for (auto it = source.lower_bound(lap.startTime);
-                             it != source.end() && it->first <= lap.endTime; ++it)
-                            if (!taken || it->first > *taken)
-                                target[it->first] = it->second;
-                    };
-                    cut(data.hrSamples, lap.hrSamples);
-                    cut(data.altitudeSamples, lap.altitudeSamples);
-                    cut(data.positionSamples, lap.positionSamples);
-                    cut(data.distanceSamples, lap.distanceSamples);
-                    cut(data.speedSamples, lap.speedSamples);
-                    cut(data.stepSamples, lap.stepSamples);
-                    cut(data.activeEnergySamples, lap.activeEnergySamples);
-                    cut(data.cadenceSamples, lap.cadenceSamples);
-                    cut(data.powerSamples, lap.powerSamples);
-                    taken = lap.endTime;
+                    all.push_back(&lap);
+                    spans.push_back(storedLapSpan(lap));
                 }
+            std::vector<LapSamplesData> shares
+                = shareSamplesAmongLaps(samples.value().at(id), spans);
+            for (size_t i = 0; i < all.size(); ++i)
+                takeLapSamples(shares[i], *all[i]);
         }
     }
     return std::optional<TrainingSession>(std::move(session));

@@ -1,5 +1,7 @@
 #include "stores/training/model/session_entity_mapper.h"
 
+#include "stores/training/model/lap_sample_owners.h"
+
 #include "stores/settings/models/zone_lookup.h"
 #include "stores/training/model/training_session_rows.h"
 
@@ -200,15 +202,6 @@ void creditZones(const SampleMap<V> &samples, const ZoneList<Zone> &athleteZones
     }
 }
 
-// assignSamplesBetween into room made once for the lap's part of the series.
-template<typename Source, typename Target>
-void cutBetween(const Source &series, const DateTime &from, const DateTime &to, Target &target)
-{
-    if (!(to < from))
-        target.reserve(size_t(std::distance(series.lower_bound(from), series.upper_bound(to))));
-    assignSamplesBetween(series, from, to, target);
-}
-
 bool lacking(double v)
 {
     return v == 0;
@@ -337,7 +330,7 @@ void fillMissingFiguresFromSamples(TrainingSession &session)
 }
 
 Lap fromEntityLap(
-    const ValueMap &row, const SessionMappingContext &context, const LapSamplesData *samples)
+    const ValueMap &row, const SessionMappingContext &context, const LapSamplesData *lapSamples)
 {
     Lap lap = lapFromColumns(row);
     lap.type = lap.type.toLower();
@@ -348,19 +341,8 @@ Lap fromEntityLap(
     for (const auto &z : context.paceZones)
         lap.paceDurationInZones.emplace_back(z->name, Duration());
 
-    if (samples && !samples->isEmpty() && !row["start_time"].isNull()
-        && !row["end_time"].isNull()) {
-        const DateTime start = lap.startTime, end = lap.endTime;
-        cutBetween(samples->hrSamples, start, end, lap.hrSamples);
-        cutBetween(samples->altitudeSamples, start, end, lap.altitudeSamples);
-        cutBetween(samples->positionSamples, start, end, lap.positionSamples);
-        cutBetween(samples->distanceSamples, start, end, lap.distanceSamples);
-        cutBetween(samples->speedSamples, start, end, lap.speedSamples);
-        cutBetween(samples->stepSamples, start, end, lap.stepSamples);
-        cutBetween(samples->activeEnergySamples, start, end, lap.activeEnergySamples);
-        cutBetween(samples->cadenceSamples, start, end, lap.cadenceSamples);
-        cutBetween(samples->powerSamples, start, end, lap.powerSamples);
-    }
+    if (lapSamples)
+        takeLapSamples(*lapSamples, lap);
 
     derivePaceSamples(lap);
     const Figures speed = figuresOf(lap.speedSamples);
@@ -392,19 +374,17 @@ Lap fromEntityLap(
     return lap;
 }
 
-TrainingSubSession mapSubSessionFromEntity(const ValueMap &row, QList<ValueMap> lapRows,
-    const SessionMappingContext &context, const SessionSamplesMap *samples,
-    const QString &sessionId)
+TrainingSubSession mapSubSessionFromEntity(const ValueMap &row,
+    std::vector<LapRowWithSamples> lapRows, const SessionMappingContext &context)
 {
     TrainingSubSession segment = subSessionFromColumns(row);
     segment.type = segment.type.toLower();
-    sortByStart(lapRows);
-    const LapSamplesData *sessionSamples = nullptr;
-    if (samples)
-        if (auto it = samples->find(sessionId); it != samples->end())
-            sessionSamples = &it->second;
-    for (const ValueMap &lapRow : lapRows)
-        segment.laps.push_back(fromEntityLap(lapRow, context, sessionSamples));
+    std::stable_sort(
+        lapRows.begin(), lapRows.end(), [](const LapRowWithSamples &a, const LapRowWithSamples &b) {
+            return startOf(a.row) < startOf(b.row);
+        });
+    for (const LapRowWithSamples &lap : lapRows)
+        segment.laps.push_back(fromEntityLap(lap.row, context, lap.samples));
     std::stable_sort(segment.laps.begin(), segment.laps.end(),
         [](const Lap &a, const Lap &b) { return a.startTime < b.startTime; });
 
@@ -457,10 +437,32 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
     sortByStart(segmentRows);
     sortByStart(lapRows);
 
+    // Every lap row with its times takes its share of the stored samples, by the rule the import
+    // placed them with: what is read back is what was saved.
+    const LapSamplesData *sessionSamples = nullptr;
+    if (samples)
+        if (auto it = samples->find(session.id); it != samples->end() && !it->second.isEmpty())
+            sessionSamples = &it->second;
+    std::vector<LapSamplesData> shares;
+    std::vector<int> shareOf(size_t(lapRows.size()), -1);
+    if (sessionSamples) {
+        std::vector<LapSpan> spans;
+        for (int i = 0; i < lapRows.size(); ++i) {
+            const ValueMap &lapRow = lapRows.at(i);
+            if (lapRow["start_time"].isNull() || lapRow["end_time"].isNull())
+                continue;
+            shareOf[size_t(i)] = int(spans.size());
+            spans.push_back(
+                storedLapSpan(lapRow["start_time"].toInt(), lapRow["end_time"].toInt()));
+        }
+        shares = shareSamplesAmongLaps(*sessionSamples, spans);
+    }
+
     // Every lap row goes to one segment: the one it names; one without a segment id to the
     // only segment, or to the segment whose span holds its start (else the first).
-    std::vector<QList<ValueMap>> lapsOf(size_t(segmentRows.size()));
-    for (const ValueMap &lapRow : lapRows) {
+    std::vector<std::vector<LapRowWithSamples>> lapsOf(size_t(segmentRows.size()));
+    for (int l = 0; l < lapRows.size(); ++l) {
+        const ValueMap &lapRow = lapRows.at(l);
         const QString named = lapRow["sub_session_id"].toString();
         int target = -1;
         for (int i = 0; i < segmentRows.size() && target < 0; ++i) {
@@ -480,12 +482,14 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
                 }
             }
         }
+        const int share = shareOf[size_t(l)];
         if (target >= 0)
-            lapsOf[size_t(target)].push_back(lapRow);
+            lapsOf[size_t(target)].push_back(
+                {lapRow, share < 0 ? nullptr : &shares[size_t(share)]});
     }
     for (int i = 0; i < segmentRows.size(); ++i)
-        session.sessions.push_back(mapSubSessionFromEntity(
-            segmentRows[i], lapsOf[size_t(i)], context, samples, session.id));
+        session.sessions.push_back(
+            mapSubSessionFromEntity(segmentRows[i], std::move(lapsOf[size_t(i)]), context));
 
     // Every lap of the session in start order: the session's series are theirs together.
     std::vector<const Lap *> laps;

@@ -50,16 +50,22 @@ void fillMissingFiguresFromSamples(TrainingSession &session);
 /// them: a save scores the load on the pace the details show.
 void derivePacesFromSpeeds(TrainingSession &session);
 
-/// One lap row with the session's samples whose time lies within the lap (both ends
-/// included); samples may be null.
-Lap fromEntityLap(const ValueMap &lapRow, const SessionMappingContext &context,
-    const LapSamplesData *sessionSamples);
+/// One lap row with its share of the session's samples (shareSamplesAmongLaps), taken whole;
+/// lapSamples may be null.
+Lap fromEntityLap(
+    const ValueMap &lapRow, const SessionMappingContext &context, const LapSamplesData *lapSamples);
+
+/// A lap row and its share of the session's samples (null without samples).
+struct LapRowWithSamples
+{
+    ValueMap row;
+    const LapSamplesData *samples = nullptr;
+};
 
 /// One sub-session row with the lap rows assigned to it (see mapTrainingSessionFromEntities):
 /// they become its laps, in start order.
-TrainingSubSession mapSubSessionFromEntity(const ValueMap &subSessionRow, QList<ValueMap> lapRows,
-    const SessionMappingContext &context, const SessionSamplesMap *samples,
-    const QString &sessionId);
+TrainingSubSession mapSubSessionFromEntity(const ValueMap &subSessionRow,
+    std::vector<LapRowWithSamples> lapRows, const SessionMappingContext &context);
 
 /// A whole session from its rows. Laps with an empty sub_session_id are kept: with one segment
 /// they belong to it, with several to the segment whose time span holds their start (else the
