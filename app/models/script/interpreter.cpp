@@ -98,6 +98,7 @@ struct ClosureObj : Obj
     V self;
     V types; // the type arguments bound where it was made (a TypeEnvObj), or null
     bool tearOff = false; // a declared function or method read as a value, not a closure literal
+    bool instantiated = false; // a generic function given its type arguments (`types` binds them)
     bool returnsDouble = false; // a literal without a return type, written where one returning
                                 // a double goes: `double Function() h = () => 5`
     ClosureObj() : Obj(OK::Closure) { }

@@ -1006,7 +1006,7 @@ private:
         }
         if (peek() == Tok::KwLate)
             unsupported("late", cur());
-        accept(Tok::KwCovariant);
+        param->isCovariant = accept(Tok::KwCovariant);
         if (peek() == Tok::KwFinal || peek() == Tok::KwVar) {
             param->isFinal = peek() == Tok::KwFinal;
             advance();
@@ -1232,7 +1232,7 @@ private:
             advance();
             c->redirectTo = parseType();
             if (accept(Tok::Dot))
-                expectName();
+                c->redirectName = expectName("a constructor name");
             expect(Tok::Semicolon);
             return c;
         }

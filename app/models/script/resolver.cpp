@@ -863,6 +863,7 @@ private:
             fi->paramSlots.push_back(declare(p->name, p, facts));
         }
         if (fi->ctor) {
+            type(fi->ctor->redirectTo); // `= D<T>`: the class's type variables passed on
             for (const Node *init : fi->ctor->initializers) {
                 if (init->kind == NodeKind::FieldInitializer) {
                     const auto &fin = init->as<FieldInitializer>();

@@ -441,6 +441,7 @@ struct Parameter : Node
     bool isThis = false; // this.x
     bool isSuper = false; // super.x
     bool isFinal = false;
+    bool isCovariant = false; // `covariant`: checked at the call, so a tear-off takes any value
     std::string_view name; // may be empty in a function type
     const TypeNode *type = nullptr;
     const Node *defaultValue = nullptr;
@@ -493,6 +494,7 @@ struct Constructor : Node
     NodeList<Annotation> annotations;
     NodeList<Node> initializers;
     const TypeNode *redirectTo = nullptr; // factory F() = G;
+    std::string_view redirectName; // factory F() = G<T>.named;
     FunctionNode function;
 };
 
