@@ -705,11 +705,10 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
         premadeTemplateDisplayName(kPremadeRunning, QStringLiteral("en"))};
     int turn = 0;
     std::vector<double> p99s, maxes, maxCpu, cpu;
-    for (auto _ : state) {
-        const QString name = names[turn++ % 2];
+    // Switches to `name` and waits for its tiles painted with data; false when they did not come.
+    const auto switchTo = [&](const QString &name) {
         w.probe->restart();
         w.tilePaints->restart();
-        const double from = w.clock.nsecsElapsed() / 1e6;
         controller->switchToDashboard(name);
         const bool ok = runUntil(
                             [&] {
@@ -719,6 +718,25 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
                             20000)
             && w.waitForPaintedTiles(20000);
         w.probe->stop();
+        return ok;
+    };
+    // The first switch to each dashboard reads its maps' routes once (a year of runs: some 750
+    // routes); the timed switches are those between dashboards shown before, as a user goes back
+    // and forth. The first ones are given apart.
+    double firstSwitchMs = 0, firstStallMs = 0;
+    for (const QString &name : names) {
+        const double from = w.clock.nsecsElapsed() / 1e6;
+        if (!switchTo(name)) {
+            state.SkipWithError("a first switch's tiles did not show their data in 20 s");
+            return;
+        }
+        firstSwitchMs = std::max(firstSwitchMs, w.tilesPaintedMs - from);
+        firstStallMs = std::max(firstStallMs, w.probe->maxGapMs);
+    }
+    for (auto _ : state) {
+        const QString name = names[turn++ % 2];
+        const double from = w.clock.nsecsElapsed() / 1e6;
+        const bool ok = switchTo(name);
         if (!ok) {
             const QString waits = tilesWaiting(w.page());
             const QStringList unpainted = w.page()
@@ -741,6 +759,8 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
     state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
+    state.counters["first_switch_ms"] = firstSwitchMs;
+    state.counters["first_switch_stall_max_ms"] = firstStallMs;
 }
 BENCHMARK(BM_TenYearDashboardSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 

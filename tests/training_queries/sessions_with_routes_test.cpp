@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace velmora {
 namespace {
 
@@ -310,6 +312,82 @@ TEST_F(SessionsWithRoutesTest, KeptLinesAreTheStoredOnesAfterEveryChange)
     cache.follow(another, m_samples);
     EXPECT_EQ(cache.keptSessionCount(), 0u) << "another database drops what was kept";
     same("another database");
+    cache.follow(nullptr, nullptr);
+}
+
+// A map tile draws every route of its range and reads each once: a route keeps at most
+// kMapTileRoutePoints positions (its laps' ends among them), and the kept lines of a year of
+// runs stay kept between readings.
+TEST_F(SessionsWithRoutesTest, AMapTileKeepsEachRouteWithinItsPointsAndEveryRouteOfItsRange)
+{
+    const std::shared_ptr<VelmoraDatabase> database(m_db.get(), [](VelmoraDatabase *) {});
+    SessionRouteCache cache;
+    cache.follow(database, m_samples);
+    // Three hours at 1 Hz in three laps, winding: no position lies on the line of its
+    // neighbours.
+    TrainingSession winding = route_test::buildSession(SessionSpec {.id = "long",
+        .startSec = route_test::kDayStart + 4 * kDay,
+        .durationSec = 3 * 3600,
+        .positionCount = 3 * 3600,
+        .stepDeg = 0.00001,
+        .lapCount = 3});
+    int i = 0;
+    for (Lap &lap : winding.sessions.front().laps)
+        for (auto &[t, p] : lap.positionSamples) {
+            p->latitude += 0.002 * std::sin(i * 0.05);
+            p->longitude += 0.002 * std::cos(i++ * 0.031);
+        }
+    store(winding);
+    const auto read = getSessionsWithRoutesForMap(*m_db, m_samples.get(),
+        route_test::utcAt(route_test::kDayStart),
+        route_test::utcAt(route_test::kDayStart + 10 * kDay), {}, std::nullopt, &cache);
+    ASSERT_EQ(read.size(), 5u);
+    size_t kept = 0;
+    for (const TrainingSessionWithRoute &s : read) {
+        size_t points = 0;
+        for (const auto &[lap, positions] : s.routePoints)
+            points += positions.size();
+        EXPECT_LE(points, size_t(kMapTileRoutePoints)) << s.id.toStdString();
+        kept += points;
+        if (s.id == QLatin1String("long")) {
+            ASSERT_EQ(s.routePoints.size(), 3u);
+            EXPECT_GT(points, size_t(kMapTileRoutePoints) / 2) << "a winding route keeps its shape";
+            // Each lap keeps its ends.
+            const GeoPosition start
+                = *winding.sessions.front().laps.front().positionSamples.begin()->second;
+            EXPECT_NEAR(s.routePoints.front().second.front().latitude, start.latitude, 1e-7);
+            EXPECT_NEAR(s.routePoints.front().second.front().longitude, start.longitude, 1e-7);
+        }
+    }
+    EXPECT_EQ(cache.keptPositionCount(), kept);
+
+    // A year of runs at a few hundred positions each is kept whole.
+    const SessionRouteCache::Ticket ticket = cache.begin(*m_samples);
+    ASSERT_TRUE(ticket.usable);
+    QStringList year;
+    std::map<QString, RouteSegments> lines;
+    for (int day = 0; day < 700; ++day) {
+        const QString id = QStringLiteral("day%1").arg(day);
+        year << id;
+        lines[id] = {{id, std::vector<GeoPosition>(size_t(kMapTileRoutePoints), {60.1, 24.9})}};
+    }
+    cache.keep(ticket, *m_samples, year, lines);
+    EXPECT_EQ(cache.keptSessionCount(), 705u);
+    EXPECT_EQ(cache.keptPositionCount(), kept + 700 * size_t(kMapTileRoutePoints));
+    for (const QString &id : year)
+        ASSERT_TRUE(cache.find(ticket, id)) << id.toStdString();
+
+    // The bound holds by positions: the oldest go first.
+    QStringList more;
+    for (int n = 0; n < 8000; ++n) {
+        const QString id = QStringLiteral("more%1").arg(n);
+        more << id;
+        lines[id] = {{id, std::vector<GeoPosition>(size_t(kMapTileRoutePoints), {60.1, 24.9})}};
+    }
+    cache.keep(ticket, *m_samples, more, lines);
+    EXPECT_LE(cache.keptPositionCount(), SessionRouteCache::kMaxPositions);
+    EXPECT_TRUE(cache.find(ticket, more.back()));
+    EXPECT_FALSE(cache.find(ticket, QStringLiteral("long")));
     cache.follow(nullptr, nullptr);
 }
 

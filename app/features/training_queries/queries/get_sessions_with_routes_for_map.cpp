@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace velmora {
@@ -126,6 +127,78 @@ Value readExtra(const Value &stored, ColumnKind kind)
     }
 }
 
+// The positions of `points` that a line through them needs to stay within `tolerance` (in the
+// plane of longitude scaled by `lonScale` and latitude): the ends, and between them, by
+// Douglas-Peucker, the farthest point while it is farther than the tolerance.
+std::vector<GeoPosition> keptWithin(
+    const std::vector<GeoPosition> &points, double tolerance, double lonScale)
+{
+    if (points.size() < 3)
+        return points;
+    std::vector<char> keep(points.size(), 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<size_t, size_t>> spans {{0, points.size() - 1}};
+    const auto x = [&](size_t i) { return points[i].longitude * lonScale; };
+    const auto y = [&](size_t i) { return points[i].latitude; };
+    const double tolerance2 = tolerance * tolerance;
+    while (!spans.empty()) {
+        const auto [from, to] = spans.back();
+        spans.pop_back();
+        const double dx = x(to) - x(from), dy = y(to) - y(from);
+        const double length2 = dx * dx + dy * dy;
+        double farthest = 0;
+        size_t at = from;
+        for (size_t i = from + 1; i < to; ++i) {
+            const double px = x(i) - x(from), py = y(i) - y(from);
+            double d2;
+            if (length2 == 0) {
+                d2 = px * px + py * py;
+            } else {
+                const double cross = px * dy - py * dx;
+                d2 = cross * cross / length2;
+            }
+            if (d2 > farthest) {
+                farthest = d2;
+                at = i;
+            }
+        }
+        if (farthest > tolerance2) {
+            keep[at] = 1;
+            if (at - from > 1)
+                spans.emplace_back(from, at);
+            if (to - at > 1)
+                spans.emplace_back(at, to);
+        }
+    }
+    std::vector<GeoPosition> out;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (keep[i])
+            out.push_back(points[i]);
+    return out;
+}
+
+// `wanted` positions spread evenly over a lap, its ends among them.
+std::vector<GeoPosition> thinned(const std::vector<GeoPosition> &points, size_t wanted)
+{
+    if (points.size() <= wanted || points.size() < 3)
+        return points;
+    wanted = std::max<size_t>(wanted, 2);
+    std::vector<GeoPosition> out;
+    out.reserve(wanted);
+    const double step = double(points.size() - 1) / double(wanted - 1);
+    for (size_t i = 0; i < wanted; ++i)
+        out.push_back(points[std::min(points.size() - 1, size_t(std::llround(double(i) * step)))]);
+    return out;
+}
+
+size_t pointCount(const RouteSegments &route)
+{
+    size_t n = 0;
+    for (const auto &[key, points] : route)
+        n += points.size();
+    return n;
+}
+
 // Splits each session's thinned track into its laps (lap id -> positions); positions outside
 // every lap form one more segment keyed by the session id, so none is lost.
 Result<std::map<QString, RouteSegments>> routeSegments(
@@ -188,7 +261,7 @@ Result<std::map<QString, RouteSegments>> routeSegments(
         std::erase_if(segments, [](const auto &s) { return s.second.empty(); });
         if (!outside.empty())
             segments.emplace_back(id, std::move(outside));
-        out[id] = std::move(segments);
+        out[id] = simplifiedForMapTile(std::move(segments));
     }
     return out;
 }
@@ -219,6 +292,39 @@ Result<std::map<QString, RouteSegments>> keptOrReadRouteSegments(
 }
 
 } // namespace
+
+RouteSegments simplifiedForMapTile(RouteSegments route)
+{
+    const size_t total = pointCount(route);
+    if (total <= size_t(kMapTileRoutePoints))
+        return route;
+    double minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
+    for (const auto &[key, points] : route)
+        for (const GeoPosition &p : points) {
+            minLat = std::min(minLat, p.latitude);
+            maxLat = std::max(maxLat, p.latitude);
+            minLon = std::min(minLon, p.longitude);
+            maxLon = std::max(maxLon, p.longitude);
+        }
+    // Near enough to the map's projection over one route: a degree of longitude shrinks with
+    // the cosine of the latitude.
+    constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+    const double lonScale = std::cos((minLat + maxLat) / 2 * kDegreesToRadians);
+    const double extent = std::max(maxLat - minLat, (maxLon - minLon) * lonScale);
+    const double tolerance = extent / kMapTileSizePx / 2;
+    size_t kept = 0;
+    for (auto &[key, points] : route) {
+        points = keptWithin(points, tolerance, lonScale);
+        kept += points.size();
+    }
+    if (kept > size_t(kMapTileRoutePoints)) {
+        // Each lap its share of the bound, its ends at least.
+        for (auto &[key, points] : route)
+            points = thinned(
+                points, std::max<size_t>(2, points.size() * size_t(kMapTileRoutePoints) / kept));
+    }
+    return route;
+}
 
 QString escapeLikePattern(const QString &text)
 {

@@ -18,6 +18,19 @@ class SessionRouteCache;
 /// the sample store, enough for an overview line without loading every sample.
 constexpr int kMapRoutePointsPerSession = 1000;
 
+/// The size in pixels a dashboard map tile draws a route at, at most (a tile across a wide
+/// screen), and the positions of one session it keeps for that: a map of a year of runs draws
+/// hundreds of routes, each read once and kept so.
+constexpr int kMapTileSizePx = 1024;
+constexpr int kMapTileRoutePoints = 256;
+
+/// A session's lines as a dashboard map tile keeps them: unchanged up to kMapTileRoutePoints
+/// positions; a longer route loses the positions that would move its line by less than half a
+/// pixel drawn across kMapTileSizePx (each lap keeps its ends), and what is still over the
+/// bound is thinned evenly. Never more than kMapTileRoutePoints positions (a route of more laps
+/// than that keeps each lap's ends).
+RouteSegments simplifiedForMapTile(RouteSegments route);
+
 /// The sessions starting in [start, end] (both included) that carry a route and pass the map's
 /// filters, newest first, at most `limit` of them, each with its tags. Never fails: errors
 /// are logged and give an empty list (or untagged sessions when only the tags fail). With a

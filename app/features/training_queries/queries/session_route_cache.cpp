@@ -7,6 +7,14 @@ namespace velmora {
 
 namespace {
 
+size_t positionsOf(const RouteSegments &route)
+{
+    size_t n = 0;
+    for (const auto &[key, points] : route)
+        n += points.size();
+    return n;
+}
+
 // The tables a session's lines are made of (its laps split the track) or found through.
 bool touchesRoutes(const QSet<QString> &tables)
 {
@@ -22,12 +30,14 @@ struct SessionRouteCache::State
     mutable std::mutex mutex;
     std::map<QString, RouteSegments> lines;
     std::deque<QString> order; // oldest kept first
+    size_t positions = 0;
 
     void dropAll()
     {
         std::lock_guard lock(mutex);
         lines.clear();
         order.clear();
+        positions = 0;
     }
 };
 
@@ -76,11 +86,15 @@ void SessionRouteCache::keep(const Ticket &ticket, const DuckDBService &samples,
         auto found = read.find(id);
         auto [it, inserted] = m_state->lines.try_emplace(
             id, found == read.end() ? RouteSegments {} : found->second);
-        if (inserted)
+        if (inserted) {
             m_state->order.push_back(id);
+            m_state->positions += positionsOf(it->second);
+        }
     }
-    while (m_state->order.size() > kMaxSessions) {
-        m_state->lines.erase(m_state->order.front());
+    while (m_state->order.size() > kMaxSessions || m_state->positions > kMaxPositions) {
+        auto oldest = m_state->lines.find(m_state->order.front());
+        m_state->positions -= positionsOf(oldest->second);
+        m_state->lines.erase(oldest);
         m_state->order.pop_front();
     }
 }
@@ -94,6 +108,12 @@ size_t SessionRouteCache::keptSessionCount() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->lines.size();
+}
+
+size_t SessionRouteCache::keptPositionCount() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->positions;
 }
 
 } // namespace velmora

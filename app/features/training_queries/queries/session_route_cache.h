@@ -20,12 +20,14 @@ class VelmoraDatabase;
 /// Which sessions a map shows is read every time (its range rolls with the clock); only the
 /// lines of a session are kept, and all of them are dropped by a commit to the sessions, their
 /// parts or laps, by any committed write to or reopening of the sample store, and by every
-/// announcement of changed data. Holds the lines of at most kMaxSessions sessions, the oldest
-/// kept dropped first. Thread-safe; read from workers.
+/// announcement of changed data. Holds the lines of at most kMaxSessions sessions and
+/// kMaxPositions positions (the tile's lines are simplified, so a year of runs fits many times),
+/// the oldest kept dropped first. Thread-safe; read from workers.
 class SessionRouteCache
 {
 public:
-    static constexpr size_t kMaxSessions = 600;
+    static constexpr size_t kMaxSessions = 10'000;
+    static constexpr size_t kMaxPositions = 2'000'000;
 
     SessionRouteCache();
     ~SessionRouteCache();
@@ -49,6 +51,7 @@ public:
     void clear();
 
     size_t keptSessionCount() const;
+    size_t keptPositionCount() const;
 
 private:
     struct State;

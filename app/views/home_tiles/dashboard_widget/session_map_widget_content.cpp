@@ -167,9 +167,14 @@ void MultiSessionMapWithQueryController::fetchData()
     const std::optional<int> limit = m_configuration.maxItems
         ? std::optional<int>(int(*m_configuration.maxItems))
         : std::nullopt;
+    struct Loaded
+    {
+        std::vector<TrainingSessionWithTags> sessions;
+        std::vector<SessionRoute> routes;
+    };
     runInBackground(
         *m_work, this,
-        [load, range, filters, limit]() -> Result<std::vector<TrainingSessionWithTags>> {
+        [load, range, filters, limit]() -> Result<Loaded> {
             std::vector<TrainingSessionWithRoute> routes;
             try {
                 if (load)
@@ -190,24 +195,27 @@ void MultiSessionMapWithQueryController::fetchData()
                             + QString::fromUtf8(e.what()));
                 }
             }
-            return sessions;
+            // The map's routes too, so the interface thread only hands them over.
+            std::vector<SessionRoute> drawn = sessionRoutesOf(sessions);
+            return Loaded {std::move(sessions), std::move(drawn)};
         },
-        [this](Result<std::vector<TrainingSessionWithTags>> loaded) {
+        [this](Result<Loaded> loaded) {
             m_isLoading = false;
             // The last load's sessions, with a lap per line and its positions, take
             // milliseconds to free: a worker lets go of them.
-            auto last = std::make_shared<std::vector<TrainingSessionWithTags>>(
-                std::exchange(m_sessions, {}));
+            auto last = std::make_shared<Loaded>(
+                Loaded {std::exchange(m_sessions, {}), std::exchange(m_routes, {})});
             if (loaded.isFailure()) {
                 getLogger("dashboards")
                     .error(QStringLiteral("Error fetching data: ") + loaded.error().message);
                 m_hasError = true;
                 m_errorMessage = kFailedMessage;
             } else {
-                m_sessions = std::move(loaded.value());
+                m_sessions = std::move(loaded.value().sessions);
+                m_routes = std::move(loaded.value().routes);
             }
-            if (!last->empty())
-                m_work->start([last] { last->clear(); });
+            if (!last->sessions.empty() || !last->routes.empty())
+                m_work->start([last] { *last = {}; });
             Q_EMIT changed();
         });
 }
@@ -281,7 +289,7 @@ void MultiSessionMapWithQuery::postMapPart(void (MultiSessionMapWithQuery::*part
 
 void MultiSessionMapWithQuery::makeMap()
 {
-    m_routes = sessionRoutesOf(m_controller->sessions());
+    m_routes = m_controller->routes();
     if (!m_map) {
         // Made without routes (hidden, as the stack shows another page): the lines come next.
         m_map = new SessionMapWidget(SessionMapParameters {},

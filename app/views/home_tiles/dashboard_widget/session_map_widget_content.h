@@ -67,6 +67,8 @@ public:
     std::optional<int64_t> maxItems() const { return m_configuration.maxItems; }
     const SessionMapPresentation &mapConfiguration() const { return m_configuration; }
     const std::vector<TrainingSessionWithTags> &sessions() const { return m_sessions; }
+    /// The sessions' routes as the map draws them, made beside them on the worker.
+    const std::vector<SessionRoute> &routes() const { return m_routes; }
     bool isLoading() const { return m_isLoading; }
     bool hasError() const { return m_hasError; }
     const QString &errorMessage() const { return m_errorMessage; }
@@ -91,6 +93,7 @@ private:
     DateTimeRange m_dateRange;
     SessionMapPresentation m_configuration;
     std::vector<TrainingSessionWithTags> m_sessions;
+    std::vector<SessionRoute> m_routes;
     // Loading until the first load lands: a tile made before it shows the progress bar, not an
     // empty map with its "no position data" panel.
     bool m_isLoading = true;
@@ -105,7 +108,7 @@ std::shared_ptr<MultiSessionMapWithQueryController> createMultiSessionMapControl
 /// bar, an error text, or its sessions' routes on a `SessionMapWidget`; a tap on a route opens
 /// its session through onOpenSession. Once the routes are in, the map is made, given its routes
 /// and shown in three paced turns (the progress bar shows until then), and its route layer is
-/// drawn on a worker.
+/// drawn on a worker. The routes come made from the controller's worker.
 class MultiSessionMapWithQuery : public QWidget
 {
     Q_OBJECT
