@@ -152,7 +152,8 @@ TEST_F(FileLoggerTest, a_repeated_warning_is_written_once_per_interval_with_its_
         clock.advance(Duration::seconds(1));
     }
     logger->error("Refused request for a foreign host"); // another level is another text
-    logger.reset(); // the last count is written at the end
+    logger->finish(); // the program's end writes the last count
+    logger.reset();
     clock.set(start);
 
     const QStringList lines = readLines(file());
@@ -180,6 +181,25 @@ TEST_F(FileLoggerTest, a_repeated_warning_is_written_once_per_interval_with_its_
     EXPECT_EQ(infos, 10);
     EXPECT_LE(warnings, 12); // the first, one a minute, the last
     EXPECT_EQ(lines.size(), infos + warnings + 1);
+}
+
+// After the program's end has written what was pending, a repeat is written at once and the
+// destructor (which may run in static destruction) writes nothing.
+TEST_F(FileLoggerTest, after_finish_repeats_are_written_at_once_and_the_destructor_writes_nothing)
+{
+    std::optional<FileLogger> logger(std::in_place, file(), &stream, clock);
+    logger->warning("timed out");
+    logger->warning("timed out");
+    logger->finish();
+    EXPECT_EQ(readLines(file()).size(), 2);
+    logger->warning("timed out");
+    logger->warning("timed out");
+    EXPECT_EQ(readLines(file()).size(), 4);
+    logger->finish(); // a second end adds nothing
+    logger.reset();
+    const QStringList lines = readLines(file());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].contains("(repeated 1 more times since ")) << lines[1].toStdString();
 }
 
 // The day's file moves aside at its size, and the folder stays under its total: older days and

@@ -40,6 +40,11 @@ public:
         m_path = std::move(path);
         m_initialized = initialized;
     }
+    std::shared_ptr<Logger> target() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_target;
+    }
     QString path() const
     {
         std::lock_guard lock(m_mutex);
@@ -126,6 +131,12 @@ LogEventStream &LogManager::eventStream()
         return new LogEventStream; // lives as long as the process; loggers on any thread use it
     }();
     return *stream;
+}
+
+void LogManager::finish()
+{
+    if (const auto file = std::dynamic_pointer_cast<FileLogger>(forwarding().target()))
+        file->finish();
 }
 
 void LogManager::reset()

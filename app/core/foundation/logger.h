@@ -61,6 +61,10 @@ public:
     /// Every line written to the daily file, as it is written.
     static LogEventStream &eventStream();
 
+    /// The program's end, while Qt still runs: the daily file gets every line still pending
+    /// (the counts of repeated warnings) and later lines are written at once.
+    static void finish();
+
     /// Back to the console logger; for tests.
     static void reset();
 

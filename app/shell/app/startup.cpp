@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace velmora {
 namespace {
 
@@ -74,6 +76,10 @@ QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &envi
     });
     getLogger("startup").info(isSubWindow ? QStringLiteral("Logging started (sub-window)")
                                           : QStringLiteral("Logging started (main window)"));
+    // What the log still holds is written while Qt runs: at exit its time zones are gone.
+    static bool finishesAtQuit = false;
+    if (!std::exchange(finishesAtQuit, true))
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &LogManager::finish);
 
     // The first registrations: the request log, sign-in and the backend client must exist
     // before anything else looks them up.
@@ -185,6 +191,7 @@ void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work)
     finishVelmoraWrites(registry);
     work.shutdown();
     registry.clear();
+    LogManager::finish(); // what the end itself logged
 }
 
 } // namespace velmora

@@ -30,14 +30,15 @@ FileLogger::FileLogger(
 {
 }
 
-FileLogger::~FileLogger()
+void FileLogger::finish()
 {
-    m_stream = nullptr; // at exit the stream may be gone before the logger
     const DateTime now = m_clock.now();
     std::lock_guard lock(m_mutex);
     for (const auto &[key, repeat] : m_repeats)
         if (repeat.count > 0)
             writeRepeatCount(key, repeat, now);
+    m_repeats.clear();
+    m_finished = true;
 }
 
 void FileLogger::log(
@@ -49,7 +50,7 @@ void FileLogger::log(
     const DateTime now = m_clock.now(); // taken once for the console and the file
     std::lock_guard lock(m_mutex);
     writeEndedRepeats(now);
-    if (level >= Level::Warning) {
+    if (level >= Level::Warning && !m_finished) {
         // A refusal answered thousands of times a second must not cost a line each.
         RepeatKey key {int(level), cleanLogFileText(lines)};
         if (const auto it = m_repeats.find(key); it != m_repeats.end()) {

@@ -35,10 +35,16 @@ class FileLogger final : public Logger
 public:
     FileLogger(
         QString filePath, LogEventStream *stream, const Clock &clock, FileLogLimits limits = {});
-    ~FileLogger() override;
+    /// Writes nothing: what is pending was written by finish(), and this may run in the
+    /// process's static destruction, after Qt's time zones are gone.
+    ~FileLogger() override = default;
 
     void log(Level level, const QString &message, const QString &error,
         const QString &stackTrace) override;
+
+    /// The program is ending: every pending repeat count is written now, and each later line
+    /// at once, uncounted, so that nothing is left for the destructor.
+    void finish();
 
     QString filePath() const { return m_filePath; }
 
@@ -64,6 +70,7 @@ private:
     std::mutex m_mutex;
     std::map<RepeatKey, Repeat> m_repeats;
     bool m_folderTrimmed = false;
+    bool m_finished = false;
 };
 
 /// The logger of sub-windows and of the time before logging starts: console only, and only in
