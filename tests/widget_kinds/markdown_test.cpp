@@ -119,7 +119,12 @@ TEST(WidgetHeaderEditor, TitleFieldFollowsShowTitle)
         = test::kindWidget("h", "training.distance", std::make_shared<StatCardPresentation>());
     w = w.copyWithLayout({.hideHeader = true});
     std::vector<VelmoraWidgetSpecV2> sent;
-    WidgetHeaderEditor editor(w, [&](const VelmoraWidgetSpecV2 &d) { sent.push_back(d); });
+    // As an owner does: each edit applied to its own current document.
+    VelmoraWidgetSpecV2 current = w;
+    WidgetHeaderEditor editor(w, [&](const WidgetEdit &edit) {
+        current = edit(current);
+        sent.push_back(current);
+    });
     EXPECT_FALSE(editor.isTitleFieldShown());
     EXPECT_FALSE(editor.showTitleBox()->isChecked());
     editor.showTitleBox()->click();

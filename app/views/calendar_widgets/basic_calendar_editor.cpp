@@ -132,7 +132,7 @@ BasicCalendarEditor::BasicCalendarEditor(std::shared_ptr<BasicCalendarQueryContr
     layout->addWidget(page);
 
     m_header = new WidgetHeaderEditor(
-        m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
+        m_widget, [this](const WidgetEdit &edit) { emitChange(edit(m_widget)); }, page);
     page->addBlock(m_header);
 
     m_filters = new FilterInput(

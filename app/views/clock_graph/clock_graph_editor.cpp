@@ -93,7 +93,7 @@ ClockGraphEditor::ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController
     layout->addWidget(page);
 
     m_header = new WidgetHeaderEditor(
-        m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
+        m_widget, [this](const WidgetEdit &edit) { emitChange(edit(m_widget)); }, page);
     page->addBlock(m_header);
 
     m_filterInput = new FilterInput(

@@ -80,7 +80,7 @@ void DataTableWidgetEditor::build()
     m_page = page;
     layout()->addWidget(page);
     page->addBlock(new WidgetHeaderEditor(
-        m_widget, [this](const VelmoraWidgetSpecV2 &w) { send(w); }, page));
+        m_widget, [this](const WidgetEdit &edit) { send(edit(m_widget)); }, page));
     page->addBlock(new FilterInput(
                        m_filters, [this](const std::vector<VelmoraFilter> &f) { changeFilters(f); },
                        m_services.filters, page),

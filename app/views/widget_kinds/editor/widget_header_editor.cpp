@@ -12,9 +12,9 @@
 
 namespace velmora {
 
-WidgetHeaderEditor::WidgetHeaderEditor(VelmoraWidgetSpecV2 widget,
-    std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
-    : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged)),
+WidgetHeaderEditor::WidgetHeaderEditor(
+    VelmoraWidgetSpecV2 widget, std::function<void(const WidgetEdit &)> onEdit, QWidget *parent)
+    : QWidget(parent), m_widget(std::move(widget)), m_onEdit(std::move(onEdit)),
       m_showTitleField(!m_widget.layout().hideHeader)
 {
     setObjectName(QStringLiteral("widgetHeaderEditor"));
@@ -68,16 +68,18 @@ void WidgetHeaderEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
 void WidgetHeaderEditor::saveTitle(const QString &text)
 {
     m_widget = m_widget.copyWith({.title = text});
-    if (m_onChanged)
-        m_onChanged(m_widget);
+    if (m_onEdit)
+        m_onEdit([text](const VelmoraWidgetSpecV2 &w) { return w.copyWith({.title = text}); });
 }
 
 void WidgetHeaderEditor::saveHideHeader(bool hide)
 {
     showTitleField(!hide, true);
     m_widget = m_widget.copyWithLayout({.hideHeader = hide});
-    if (m_onChanged)
-        m_onChanged(m_widget);
+    if (m_onEdit)
+        m_onEdit([hide](const VelmoraWidgetSpecV2 &w) {
+            return w.copyWithLayout({.hideHeader = hide});
+        });
 }
 
 void WidgetHeaderEditor::showTitleField(bool show, bool animate)

@@ -72,7 +72,7 @@ ProgressBarEditor::ProgressBarEditor(const WidgetEditorServices &services,
     const WidgetQueryScope scope = resolveWidgetQueryScope(m_widget);
 
     m_header = new WidgetHeaderEditor(
-        m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
+        m_widget, [this](const WidgetEdit &edit) { emitChange(edit(m_widget)); }, page);
     page->addBlock(m_header);
 
     auto *target = new QWidget(page);
