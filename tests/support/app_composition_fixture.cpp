@@ -781,6 +781,20 @@ bool AppCompositionTest::waitForChartPictures(QWidget *widget, int timeoutMs)
         timeoutMs);
 }
 
+void AppCompositionTest::grabBothThemes(QWidget *widget, const QString &name)
+{
+    auto theme = service<ThemeController>();
+    for (bool dark : {false, true}) {
+        if (theme)
+            theme->setDarkMode(dark);
+        settle();
+        saveGrab(widget, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+    }
+    if (theme)
+        theme->setDarkMode(false);
+    settle();
+}
+
 QString AppCompositionTest::saveGrab(QWidget *widget, const QString &name)
 {
     if (!widget)

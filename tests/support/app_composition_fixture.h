@@ -217,6 +217,8 @@ protected:
     /// charts' pictures landed and its tables' rows faded in first) and returns the file's path,
     /// for a person to look at; empty when it could not be written.
     static QString saveGrab(QWidget *widget, const QString &name);
+    /// saveGrab in the light look and the dark ("<name>_light", "<name>_dark"), then light again.
+    void grabBothThemes(QWidget *widget, const QString &name);
 
     /// Writes the bytes under HOME's Downloads/reference; the file's path.
     QString writeReferenceFile(const QString &name, const QByteArray &bytes);

@@ -362,6 +362,9 @@ Result<QueryRows> enrichWithTags(QueryRows rows, const MetricQueryReaders &reade
                 add(t);
         if (const auto day = extractRowDay(row)) {
             for (const ValueMap &t : rangeTags) {
+                // A session's tag is that session's, not the day's (a night over its hours).
+                if (!t["sessionId"].isNull())
+                    continue;
                 const auto start = dayOf(t["startDay"]);
                 const auto end = dayOf(t["endDay"]);
                 if (start && end && *start <= *day && *end >= *day)

@@ -123,6 +123,8 @@ Result<DataTableFetchOutcome> runDataTableFetch(
             variables << QStringLiteral("tags");
         MetricQueryOptions options;
         options.filters = input.filters;
+        // A row of a sessions table is one session: two runs of a day are two rows.
+        options.performDateCombining = input.domainType != DomainType::training;
         Result<QueryRows> queried = velmoraMetricQuery(
             readers, variables, input.dateRange.start, input.dateRange.end, options);
         if (!queried)

@@ -16,6 +16,9 @@ TagRanges TagRanges::of(const std::vector<TagMatch> &tags)
 {
     TagRanges ranges;
     for (const TagMatch &t : tags) {
+        // A session's tag is that session's: it does not spread to what else shares its hours.
+        if (t.sessionId)
+            continue;
         ranges.times.add(storedSeconds(t.startTime), storedSeconds(t.endTime));
         ranges.days.add(t.startDay.toJulianDay(), t.endDay.toJulianDay());
     }

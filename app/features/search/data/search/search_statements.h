@@ -80,8 +80,8 @@ private:
     std::vector<std::pair<T, T>> m_merged;
 };
 
-/// The matched tags' periods: start and end times in stored seconds, calendar days as Julian
-/// days.
+/// The matched day tags' periods: start and end times in stored seconds, calendar days as Julian
+/// days. A tag given to a session is found through its session only.
 struct TagRanges
 {
     IntervalSet<int64_t> times;

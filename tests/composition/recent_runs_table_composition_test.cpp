@@ -1,0 +1,185 @@
+// The Recent Runs table of the running dashboard and the tags of its sessions, as the user gets
+// them: two runs of one day are two rows with their own figures, heart rates read as whole
+// beats on every row, and a tag given to the morning's run stays off the night that ended just
+// before it (in the search and in the engine's rows).
+#include "core/foundation/common/session_details_opener.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "features/search/search_controller.h"
+#include "features/sleep/data/repositories/sleep_save.h"
+#include "kit/ui_kit/dashboard/lanes/dashboard_widget_frame.h"
+#include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/metric_query_services.h"
+#include "shell/navigation/velmora_app.h"
+#include "stores/database/velmora_database.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/session_details/view/training_session_details.h"
+
+#include <QRegularExpression>
+
+namespace velmora::test {
+namespace {
+
+class RecentRunsTableComposition : public AppCompositionTest
+{
+protected:
+    /// Two runs on the reference day (07:00 and 18:00) and one the day before; their ids by
+    /// start.
+    QStringList importThreeRuns()
+    {
+        const QDate day = referenceDay();
+        const QStringList files {
+            writeReferenceSession("before.fit", DateTime::fromLocalDate(day.addDays(-1), {7, 0})),
+            writeReferenceSession("morning.fit", DateTime::fromLocalDate(day, {7, 0})),
+            writeReferenceSession("evening.fit", DateTime::fromLocalDate(day, {18, 0})),
+        };
+        EXPECT_EQ(importFiles(files), 3);
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+        QStringList ids;
+        if (rows.isSuccess())
+            for (const ValueMap &row : rows.value())
+                ids << row.value(u"id").toString();
+        return ids;
+    }
+
+    /// The night that ended at 06:40 of the reference day.
+    QString storeNightBefore()
+    {
+        const DateTime end = DateTime::fromLocalDate(referenceDay(), QTime(6, 40));
+        const DateTime start = end.subtract(Duration::seconds(28200));
+        const QString id = QStringLiteral("night-before-the-run");
+        auto r
+            = service<VelmoraDatabase>()->upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
+                {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 58.0},
+                    {"average_hrv", 50}, {"awake_time", 600}, {"bedtime_end", end},
+                    {"bedtime_start", start}, {"day", sleepCalendarDateString(end)},
+                    {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300},
+                    {"light_sleep_duration", 14400}, {"low_battery_alert", false},
+                    {"rem_sleep_duration", 5400}, {"restless_periods", 1},
+                    {"sleep_phase5_min", "4321"}, {"time_in_bed", 28200},
+                    {"total_sleep_duration", 27000}, {"type", "long_sleep"}, {"sleep_score", 80}}));
+        EXPECT_TRUE(r.isSuccess()) << r.error().message.toStdString();
+        return id;
+    }
+
+    /// The running dashboard's Recent Runs table once its rows are in.
+    VelmoraDataTable *recentRunsTable(int rows)
+    {
+        auto home = service<HomePageController>();
+        const auto premade = premadeDashboards(true);
+        bool added = false;
+        home->addDashboards(
+            {{QStringLiteral("Running Dashboard"), premade[0].second}}, [&] { added = true; });
+        EXPECT_TRUE(waitUntil([&] { return added; }));
+        bool switched = false;
+        home->switchToDashboard(
+            QStringLiteral("Running Dashboard"), false, [&] { switched = true; });
+        EXPECT_TRUE(waitUntil([&] { return switched; }));
+        EXPECT_NE(showPage(0), nullptr);
+        VelmoraDataTable *table = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (auto *tile : window()->findChildren<DashboardWidgetWithActionButtons *>())
+                    if (tile->isVisible() && tile->document().title() == "Recent Runs")
+                        for (auto *t : tile->findChildren<VelmoraDataTable *>())
+                            if (t->model() && t->model()->rowCount() >= rows)
+                                table = t;
+                return table != nullptr;
+            },
+            30000))
+            << "no Recent Runs table with " << rows << " rows";
+        settle();
+        return table;
+    }
+
+    /// The cells of the column of that metric key, top to bottom.
+    static QStringList column(VelmoraDataTable *table, const QString &key)
+    {
+        QStringList cells;
+        QAbstractItemModel *model = table->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString() == key)
+                for (int r = 0; r < model->rowCount(); ++r)
+                    cells << table->cellText(r, c);
+        return cells;
+    }
+};
+
+TEST_F(RecentRunsTableComposition, two_runs_of_one_day_are_two_rows_with_their_own_figures)
+{
+    ASSERT_NE(startApp({.size = {1600, 1000}}), nullptr);
+    const QStringList ids = importThreeRuns();
+    ASSERT_EQ(ids.size(), 3);
+    VelmoraDataTable *table = recentRunsTable(3);
+    ASSERT_NE(table, nullptr);
+    grabBothThemes(window(), QStringLiteral("recent_runs_two_runs_a_day"));
+
+    EXPECT_EQ(table->model()->rowCount(), 3) << "a row holds more than one session";
+    // Each run is the 30-minute reference run: no row holds the day's sum.
+    const QStringList durations = column(table, QStringLiteral("training.duration"));
+    ASSERT_EQ(durations.size(), 3);
+    for (const QString &d : durations)
+        EXPECT_TRUE(d.startsWith(QStringLiteral("00:3"))) << d.toStdString();
+    // Heart rates as whole beats, as the other figures of a row are shown.
+    static const QRegularExpression whole(QStringLiteral("^\\d+$"));
+    for (const char *key : {"training.hr_average", "training.hr_max"}) {
+        const QStringList cells = column(table, QString::fromLatin1(key));
+        ASSERT_EQ(cells.size(), 3) << key;
+        for (const QString &cell : cells)
+            EXPECT_TRUE(whole.match(cell).hasMatch()) << key << ": " << cell.toStdString();
+    }
+}
+
+TEST_F(RecentRunsTableComposition, a_tag_given_to_the_run_stays_off_the_night_before_it)
+{
+    ASSERT_NE(startApp({.size = {1600, 1000}}), nullptr);
+    const QStringList ids = importThreeRuns();
+    ASSERT_EQ(ids.size(), 3);
+    const QString night = storeNightBefore();
+    const QString run = ids[1]; // 07:00, twenty minutes after the night ended
+
+    TrainingSessionDetails *details
+        = openNewDetailsView([&] { service<SessionDetailsOpener>()->open(run); });
+    ASSERT_NE(details, nullptr);
+    std::optional<bool> tagged;
+    details->addTagByName(QStringLiteral("Hill repeats"), [&](bool ok) { tagged = ok; });
+    ASSERT_TRUE(waitUntil([&] { return tagged.has_value(); }));
+    ASSERT_TRUE(*tagged);
+
+    // The search: the run, not the night.
+    auto search = service<SearchController>();
+    ASSERT_NE(search, nullptr);
+    std::optional<VoidResult> done;
+    search->search(QStringLiteral("Hill repeats"), [&](const VoidResult &r) { done = r; });
+    ASSERT_TRUE(waitUntil([&] { return done.has_value(); }));
+    ASSERT_TRUE(*done);
+    QStringList found;
+    for (const ValueMap &hit : search->results())
+        found << hit.value(u"id").toString();
+    EXPECT_TRUE(found.contains(run)) << found.join(", ").toStdString();
+    EXPECT_FALSE(found.contains(night)) << "the night has the run's tag";
+
+    // The engine's rows of that day: the tag on the run's row only.
+    const MetricQueryReaders readers = metricQueryReadersFromRegistry(registry());
+    MetricQueryOptions options;
+    options.performDateCombining = false;
+    const QDate day = referenceDay();
+    auto rows = velmoraMetricQuery(readers,
+        {QStringLiteral("sleep.duration"), QStringLiteral("training.duration"),
+            QStringLiteral("tags")},
+        DateTime::fromLocalDate(day), DateTime::fromLocalDate(day.addDays(1)), options);
+    ASSERT_TRUE(rows.isSuccess()) << rows.error().message.toStdString();
+    int taggedRows = 0;
+    for (const ValueMap &row : rows.value()) {
+        if (row.value(u"tags").isNull())
+            continue;
+        ++taggedRows;
+        EXPECT_EQ(row.value(u"id").toString(), run) << "a tagged row that is not the run";
+    }
+    EXPECT_EQ(taggedRows, 1);
+}
+
+} // namespace
+} // namespace velmora::test
