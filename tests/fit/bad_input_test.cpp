@@ -266,6 +266,24 @@ TEST(FitBadInput, a_file_past_a_count_bound_is_refused_where_it_passes_it)
         EXPECT_TRUE(walked.error().is(FailureKind::fitTooLarge))
             << walked.error().message.toStdString();
         EXPECT_LE(visited, c.visitedAtMost);
+        // A walk that decodes no record keeps the same bounds: the skipped ones count too.
+        int64_t chosen = 0;
+        const auto skipped = FitFile::walk(
+            bytes,
+            [&](const RecordHeader &, const DataMessage &) {
+                ++visited;
+                return VoidResult {};
+            },
+            true,
+            [&](const FitRecordHead &) {
+                ++chosen;
+                return FitHeadChoice::skip;
+            });
+        ASSERT_TRUE(skipped.isFailure());
+        EXPECT_TRUE(skipped.error().is(FailureKind::fitTooLarge))
+            << skipped.error().message.toStdString();
+        EXPECT_EQ(skipped.error().message, walked.error().message);
+        EXPECT_LE(chosen, c.visitedAtMost);
     }
 }
 

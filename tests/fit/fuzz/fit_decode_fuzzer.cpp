@@ -57,6 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)m.integerValue(253);
         return VoidResult {};
     });
+    // The import's walk over record heads: every other definition's records decoded, and a copy
+    // of each decoded message outliving its visit, as a kept message does.
+    std::vector<DataMessage> kept;
+    (void)FitFile::walk(
+        bytes,
+        [&](const RecordHeader &, const DataMessage &m) {
+            if (kept.size() < 64)
+                kept.push_back(m);
+            return VoidResult {};
+        },
+        true,
+        [](const FitRecordHead &head) {
+            (void)head.definition->fieldDefinitions().size();
+            return head.definitionNumber % 2 ? FitHeadChoice::decode : FitHeadChoice::skip;
+        });
+    for (const DataMessage &m : kept)
+        (void)m.integerValue(253);
     if (const auto sleep = parseSleep(bytes))
         (void)sleep->toJson();
     if (const auto day = parseDailyActivity(bytes))
