@@ -33,12 +33,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
+
+#include <zlib.h>
 
 namespace velmora::test {
 namespace {
@@ -210,6 +213,10 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
     EXPECT_EQ(page->sections().front().endIndex, 50);
     EXPECT_EQ(page->step(), RouteDetailPage::CreationStep::idle);
 
+    // The route's own run was timed on the section when it was made.
+    ASSERT_TRUE(waitUntil([&] {
+        return getEffortsForSection(*db, page->sections().front().id).value().size() == 1;
+    }));
     // The same run saved again under another id: matched by hash and timed on the section.
     auto repository = service<TrainingSessionRepository>();
     auto stored = repository->getById(sessionId, true);
@@ -219,8 +226,9 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
     ASSERT_TRUE(match);
     EXPECT_EQ(match->routeId, details->matchedRoute()->id);
     auto efforts = getEffortsForSection(*db, page->sections().front().id).value();
-    ASSERT_EQ(efforts.size(), 1u);
+    ASSERT_EQ(efforts.size(), 2u);
     EXPECT_EQ(efforts.front().prRank, 1);
+    EXPECT_EQ(efforts.back().prRank, 2);
 
     // Opened again, the page shows both sessions and the section's times.
     openRouteDetailPage(
@@ -237,7 +245,7 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
         20000));
     EXPECT_EQ(again->matches().size(), 2u);
     EXPECT_TRUE(
-        again->sectionSummary(again->sections().front()).contains(QStringLiteral("· 1 runs")));
+        again->sectionSummary(again->sections().front()).contains(QStringLiteral("· 2 runs")));
     grabBoth(window(), QStringLiteral("routes_detail_page"));
 
     // The section's own page.
@@ -249,7 +257,7 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
             return section && !section->isLoading();
         },
         20000));
-    EXPECT_EQ(section->efforts().size(), 1u);
+    EXPECT_EQ(section->efforts().size(), 2u);
     grabBoth(window(), QStringLiteral("routes_section_page"));
 }
 
@@ -638,14 +646,17 @@ TEST_F(RoutesComposition, the_route_page_shows_its_sections_times_and_matches_an
     ASSERT_NE(table, nullptr);
     const QList<QWidget *> matchRows
         = table->findChildren<QWidget *>(QStringLiteral("matchRow"), Qt::FindDirectChildrenOnly);
-    const QString today
-        = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy"));
+    // Each row is dated by its session's own day, not by when the match was made.
+    auto dayOf = [&](int i) {
+        auto stored = service<TrainingSessionRepository>()->getById(ids[i], false);
+        EXPECT_TRUE(stored.isSuccess() && stored.value());
+        return QLocale::c().toString(
+            stored.value()->startTime.toLocal().date(), QStringLiteral("dd MMM yyyy"));
+    };
     const QStringList expected[] = {
-        {today, QStringLiteral("100%"), QStringLiteral("4:30"), QStringLiteral("—")},
-        {QStringLiteral("03 May 2024"), QStringLiteral("87%"), QStringLiteral("4:12"),
-            QStringLiteral("—")},
-        {QStringLiteral("02 May 2024"), QStringLiteral("—"), QStringLiteral("4:48"),
-            QStringLiteral("—")},
+        {dayOf(0), QStringLiteral("100%"), QStringLiteral("4:30"), QStringLiteral("—")},
+        {dayOf(1), QStringLiteral("87%"), QStringLiteral("4:12"), QStringLiteral("—")},
+        {dayOf(2), QStringLiteral("—"), QStringLiteral("4:48"), QStringLiteral("—")},
     };
     ASSERT_EQ(matchRows.size(), 3);
     for (int r = 0; r < 3; ++r) {
@@ -834,6 +845,186 @@ TEST_F(RoutesComposition, the_garmin_export_toasts_in_finnish)
         saveGrab(window(), QStringLiteral("routes_export_finnish_") + QLatin1String(e.name));
     }
     ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
+}
+
+/// The text of a gzip file of the fixtures.
+QString routeFixtureText(const char *name)
+{
+    QFile file(QStringLiteral(VELMORA_TEST_FIXTURES "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray gz = file.readAll();
+    z_stream stream {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
+    stream.avail_in = uInt(gz.size());
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? QString::fromUtf8(out) : QString();
+}
+
+/// The TCX run on another day with every position moved by the given degrees.
+QString movedRun(const QString &tcx, const QString &day, double dLat, double dLon)
+{
+    QString moved = tcx;
+    moved.replace(QStringLiteral("2026-03-29T"), day + QLatin1Char('T'));
+    static const QRegularExpression degrees(
+        QStringLiteral("<(Latitude|Longitude)Degrees>([-0-9.]+)</"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = degrees.globalMatch(moved); it.hasNext();) {
+        const auto m = it.next();
+        const double shift = m.captured(1) == u"Latitude" ? dLat : dLon;
+        out += QStringView(moved).mid(at, m.capturedStart(2) - at);
+        out += QString::number(m.captured(2).toDouble() + shift, 'f', 7);
+        at = m.capturedEnd(2);
+    }
+    out += QStringView(moved).mid(at);
+    return out;
+}
+
+// Three runs of one track (the one-hour run, and copies a week and two weeks later moved by
+// 2 m and 2.5 m), imported around a route saved from the first and a section made on it: the
+// route takes the run stored before it, the section times the runs already matched, and the run
+// imported afterwards is matched and timed by its save. The matched list dates each run.
+TEST_F(RoutesComposition, runs_of_one_track_join_its_route_and_are_timed_on_its_section)
+{
+    ASSERT_NE(startApp({.size = QSize(1400, 1000)}), nullptr);
+    useLoopbackTiles();
+    const QString tcx = routeFixtureText("run_1h.tcx.gz");
+    ASSERT_TRUE(tcx.contains(QStringLiteral("<LatitudeDegrees>")));
+    const QString moved = movedRun(tcx, QStringLiteral("2026-04-05"), 0.000018, 0);
+    const QString later = movedRun(tcx, QStringLiteral("2026-04-12"), 0, 0.000045);
+    ASSERT_NE(moved, tcx);
+    const FilesImported first
+        = importFilesAsTheMenuDoes({writeReferenceFile(QStringLiteral("run.tcx"), tcx.toUtf8()),
+            writeReferenceFile(QStringLiteral("run_moved.tcx"), moved.toUtf8())});
+    ASSERT_EQ(first.ids.size(), 2) << first.alreadyStored.join(u',').toStdString();
+    auto db = service<VelmoraDatabase>();
+    auto idOn = [&](const QString &day) {
+        for (const QString &id : sessionIds())
+            if (auto s = service<TrainingSessionRepository>()->getById(id, false); s.isSuccess()
+                && s.value()
+                && s.value()->startTime.toLocal().date() == QDate::fromString(day, Qt::ISODate))
+                return id;
+        return QString();
+    };
+    const QString runId = idOn(QStringLiteral("2026-03-29"));
+    const QString movedId = idOn(QStringLiteral("2026-04-05"));
+    ASSERT_FALSE(runId.isEmpty());
+    ASSERT_FALSE(movedId.isEmpty());
+
+    // "Save as My Route" from the first run: the moved copy stored before it joins the route.
+    service<SessionDetailsOpener>()->open(runId);
+    TrainingSessionDetails *details = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            details = window()->findChild<TrainingSessionDetails *>();
+            return details && visibleWidget(QStringLiteral("action_save_route"));
+        },
+        30000));
+    click(visibleWidget(QStringLiteral("action_save_route")));
+    VelmoraTextField *name = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        name = qobject_cast<VelmoraTextField *>(visibleWidget(QStringLiteral("routeNameField")));
+        return name != nullptr;
+    }));
+    name->setText(QStringLiteral("Shore"));
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return details->matchedRoute().has_value(); }, 30000));
+    const QString routeId = details->matchedRoute()->id;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto m = getMatchForSession(*db, movedId).value();
+            return m && m->routeId == routeId;
+        },
+        30000))
+        << "the run stored before the route did not join it";
+    EXPECT_GE(*getMatchForSession(*db, movedId).value()->similarityScore, 0.9);
+
+    // A section by two taps: both runs already on the route are timed on it.
+    click(visibleWidget(QStringLiteral("action_view_route")));
+    RouteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = window()->findChild<RouteDetailPage *>();
+            return page && !page->isLoading();
+        },
+        20000));
+    ASSERT_TRUE(waitUntil([&] { return page->routeMap()->isVisible(); }));
+    EXPECT_EQ(page->matches().size(), 2u);
+    click(visibleWidget(QStringLiteral("addSectionButton")));
+    const auto &points = page->routeMap()->points();
+    ASSERT_GT(points.size(), 1000u);
+    page->routeMap()->tapAt(points[300]);
+    page->routeMap()->tapAt(points[700]);
+    VelmoraTextField *sectionName = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sectionName
+            = qobject_cast<VelmoraTextField *>(visibleWidget(QStringLiteral("sectionNameField")));
+        return sectionName != nullptr;
+    }));
+    QTest::keyClick(sectionName->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page->sections().size() == 1; }, 20000));
+    const QString sectionId = page->sections().front().id;
+    ASSERT_TRUE(
+        waitUntil([&] { return getEffortsForSection(*db, sectionId).value().size() == 2; }, 30000))
+        << "the runs matched before the section have no efforts on it";
+
+    // The third run, imported once the route and its section exist, is matched and timed.
+    const FilesImported third = importFilesAsTheMenuDoes(
+        {writeReferenceFile(QStringLiteral("run_later.tcx"), later.toUtf8())});
+    ASSERT_EQ(third.ids.size(), 1);
+    const QString laterId = idOn(QStringLiteral("2026-04-12"));
+    auto laterMatch = getMatchForSession(*db, laterId).value();
+    ASSERT_TRUE(laterMatch) << "the run imported after the route did not join it";
+    EXPECT_EQ(laterMatch->routeId, routeId);
+    auto matches = getMatchesForRoute(*db, routeId).value();
+    EXPECT_EQ(matches.size(), 3u);
+    const auto efforts = getEffortsForSection(*db, sectionId).value();
+    ASSERT_EQ(efforts.size(), 3u);
+    std::set<QString> timed;
+    for (const SectionEffort &e : efforts) {
+        timed.insert(e.sessionId);
+        EXPECT_GT(e.durationSeconds, 60);
+    }
+    EXPECT_EQ(timed, (std::set<QString> {runId, movedId, laterId}));
+    EXPECT_EQ(efforts.front().prRank, 1);
+    EXPECT_TRUE(efforts.front().isPersonalBest);
+
+    // The route page again: three rows, each dated by its run's own day.
+    openRouteDetailPage(routeServices(), *details->matchedRoute());
+    RouteDetailPage *again = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto *p : window()->findChildren<RouteDetailPage *>())
+                if (p != page && !p->isLoading())
+                    again = p;
+            return again != nullptr;
+        },
+        20000));
+    auto *table = again->findChild<MatchedSessionsTable *>();
+    ASSERT_NE(table, nullptr);
+    QStringList dates;
+    for (QWidget *row :
+        table->findChildren<QWidget *>(QStringLiteral("matchRow"), Qt::FindDirectChildrenOnly))
+        dates += routeLabelTexts(row, QStringLiteral("matchDate"));
+    std::sort(dates.begin(), dates.end());
+    EXPECT_EQ(dates,
+        (QStringList {QStringLiteral("05 Apr 2026"), QStringLiteral("12 Apr 2026"),
+            QStringLiteral("29 Mar 2026")}));
+    EXPECT_TRUE(again->sectionSummary(again->sections().front()).contains(QStringLiteral("3 runs")))
+        << again->sectionSummary(again->sections().front()).toStdString();
+    grabBoth(window(), QStringLiteral("routes_three_runs"));
 }
 
 } // namespace

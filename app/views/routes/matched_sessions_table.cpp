@@ -63,7 +63,7 @@ QString MatchedSessionsTable::scoreText(std::optional<double> score)
 }
 
 MatchedSessionsTable::MatchedSessionsTable(const std::vector<RouteSessionMatch> &matches,
-    const std::vector<RouteSection> &sections,
+    const std::map<QString, DateTime> &sessionStarts, const std::vector<RouteSection> &sections,
     const std::map<QString, std::vector<SectionEffort>> &effortsBySection,
     const std::vector<QColor> &sectionColors, QWidget *parent)
     : QWidget(parent)
@@ -92,7 +92,10 @@ MatchedSessionsTable::MatchedSessionsTable(const std::vector<RouteSessionMatch> 
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 12, 8);
         line->setSpacing(0);
-        auto *date = new QLabel(route_texts::dateText(match.matchedAt.toQDateTime()), row);
+        // The run's own day: when it was matched says nothing about the run.
+        const auto start = sessionStarts.find(match.sessionId);
+        const DateTime &day = start != sessionStarts.end() ? start->second : match.matchedAt;
+        auto *date = new QLabel(route_texts::dateText(day.toLocal().toQDateTime()), row);
         date->setObjectName(QStringLiteral("matchDate"));
         line->addWidget(date, 3);
         auto *score = new QLabel(scoreText(match.similarityScore), row);

@@ -10,7 +10,8 @@
 
 namespace velmora {
 
-/// The sessions matched to a route, one row each: the match date, the score and the session's
+/// The sessions matched to a route, one row each: the session's day (the match's when the
+/// session is gone), the score and the session's
 /// time on every section beside a dot of the section's colour. Read only; absent without
 /// matches.
 class MatchedSessionsTable : public QWidget
@@ -18,7 +19,7 @@ class MatchedSessionsTable : public QWidget
     Q_OBJECT
 public:
     MatchedSessionsTable(const std::vector<RouteSessionMatch> &matches,
-        const std::vector<RouteSection> &sections,
+        const std::map<QString, DateTime> &sessionStarts, const std::vector<RouteSection> &sections,
         const std::map<QString, std::vector<SectionEffort>> &effortsBySection,
         const std::vector<QColor> &sectionColors, QWidget *parent = nullptr);
 

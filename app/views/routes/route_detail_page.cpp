@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/route_pages_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
+#include "core/foundation/logger.h"
 #include "features/routes/export/garmin_course_export.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/query_pickers/data_display/display_controls.h"
@@ -126,6 +127,7 @@ struct RouteDetailPage::Loaded
 {
     std::vector<RoutePoint> points;
     std::vector<RouteSessionMatch> matches;
+    std::map<QString, DateTime> sessionStarts;
     std::vector<RouteSection> sections;
     std::map<QString, std::vector<SectionEffort>> efforts;
 };
@@ -181,6 +183,10 @@ void RouteDetailPage::load()
             if (matches.isFailure())
                 return matches.error();
             out.matches = std::move(matches.value());
+            auto starts = getMatchedSessionStarts(*database, id);
+            if (starts.isFailure())
+                return starts.error();
+            out.sessionStarts = std::move(starts.value());
             auto sections = getSectionsForRoute(*database, id);
             if (sections.isFailure())
                 return sections.error();
@@ -203,6 +209,7 @@ void RouteDetailPage::load()
                 Loaded &l = result.value();
                 self->m_routePoints = std::move(l.points);
                 self->m_matches = std::move(l.matches);
+                self->m_sessionStarts = std::move(l.sessionStarts);
                 self->m_sections = std::move(l.sections);
                 self->m_efforts = std::move(l.efforts);
                 std::vector<LatLng> pts;
@@ -437,8 +444,8 @@ void RouteDetailPage::rebuild()
         std::vector<QColor> colors;
         for (size_t i = 0; i < m_sections.size(); ++i)
             colors.push_back(sectionColor(int(i)));
-        column->addWidget(
-            new MatchedSessionsTable(m_matches, m_sections, m_efforts, colors, m_body));
+        column->addWidget(new MatchedSessionsTable(
+            m_matches, m_sessionStarts, m_sections, m_efforts, colors, m_body));
     }
     column->addStretch();
 }
@@ -517,6 +524,7 @@ void RouteDetailPage::saveSection(const QString &name)
     if (!m_routePoints || !m_pendingStart || !m_pendingEnd)
         return;
     auto database = m_services->database;
+    auto sessions = m_services->sessions;
     const QString routeId = m_route.id;
     const QString routeName = m_route.name;
     const int start = *m_pendingStart, end = *m_pendingEnd;
@@ -527,10 +535,20 @@ void RouteDetailPage::saveSection(const QString &name)
     auto *write = new QObject(this);
     writeInBackground(
         write_lanes::routes(), write,
-        [database, routeId, name, start, end, points, order]() -> Result<RouteSection> {
+        [database, sessions, routeId, name, start, end, points, order]() -> Result<RouteSection> {
             if (!database)
                 return Failure(tx(l10n::rttDatabaseNotOpen), FailureKind::state);
-            return createSection(*database, routeId, name, start, end, *points, order);
+            auto created = createSection(*database, routeId, name, start, end, *points, order);
+            // The runs already on the route are timed on it; the section stays if they cannot.
+            if (created.isSuccess() && sessions)
+                if (auto timed
+                    = timeMatchedSessionsOnSection(*database, *sessions, created.value());
+                    timed.isFailure())
+                    getLogger("routes").error(
+                        QStringLiteral("Could not time the matched sessions on section ")
+                            + created.value().id,
+                        timed.error().message);
+            return created;
         },
         [self, write, name, routeName](Result<RouteSection> created) {
             write->deleteLater();

@@ -71,6 +71,7 @@ private:
     QString m_error;
     std::optional<std::vector<RoutePoint>> m_routePoints;
     std::vector<RouteSessionMatch> m_matches;
+    std::map<QString, DateTime> m_sessionStarts;
     std::vector<RouteSection> m_sections;
     std::map<QString, std::vector<SectionEffort>> m_efforts;
     bool m_garminConnected = false;

@@ -6,6 +6,7 @@
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/training/data/training_session_repository.h"
 #include "views/routes/route_detail_page.h"
 
 namespace velmora {
@@ -15,6 +16,7 @@ RouteViewServices RouteViewServices::fromRegistry(ServiceRegistry &registry)
     RouteViewServices services;
     services.database = registry.tryFind<VelmoraDatabase>();
     services.samples = registry.tryFind<DuckDBService>();
+    services.sessions = registry.tryFind<TrainingSessionRepository>();
     services.backend = registry.tryFind<HttpClient>();
     ServiceRegistry *r = &registry;
     services.isGarminConnected = [r] {

@@ -18,6 +18,7 @@ namespace velmora {
 class DuckDBService;
 class HttpClient;
 class ServiceRegistry;
+class TrainingSessionRepository;
 class VelmoraDatabase;
 struct SavedRoute;
 
@@ -26,6 +27,8 @@ struct RouteViewServices
 {
     std::shared_ptr<VelmoraDatabase> database;
     std::shared_ptr<DuckDBService> samples;
+    /// The stored sessions a new route or section looks through.
+    std::shared_ptr<TrainingSessionRepository> sessions;
     /// The backend client the course export goes through.
     std::shared_ptr<HttpClient> backend;
     /// Whether Garmin Connect is linked; false when it cannot be told.

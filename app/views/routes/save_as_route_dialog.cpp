@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/route_pages_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
+#include "core/foundation/logger.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -75,6 +76,7 @@ public:
         setSaving(true);
         auto database = m_services->database;
         auto samples = m_services->samples;
+        auto sessions = m_services->sessions;
         auto session = m_session;
         QPointer<QWidget> context(m_context);
         auto onSaved = m_onSaved;
@@ -83,10 +85,21 @@ public:
         const QString notOpen = tx(l10n::rtStoresNotOpen);
         writeInBackground(
             write_lanes::routes(), this,
-            [database, samples, session, name, notOpen]() -> Result<SavedRoute> {
+            [database, samples, sessions, session, name, notOpen]() -> Result<SavedRoute> {
                 if (!database || !samples)
                     return Failure(notOpen, FailureKind::state);
-                return saveRouteFromSession(*database, *samples, name, *session);
+                auto saved = saveRouteFromSession(*database, *samples, name, *session);
+                // The runs stored before the route join it; the route stays saved if they
+                // cannot be read.
+                if (saved.isSuccess() && sessions)
+                    if (auto joined
+                        = matchStoredSessionsToRoute(*database, *samples, *sessions, saved.value());
+                        joined.isFailure())
+                        getLogger("routes").error(
+                            QStringLiteral("Could not match the stored sessions to route ")
+                                + saved.value().id,
+                            joined.error().message);
+                return saved;
             },
             [self, context, onSaved, close, name](Result<SavedRoute> saved) {
                 if (!self)

@@ -206,7 +206,8 @@ Result<std::vector<SavedRoute>> getSavedRoutesOfSport(
     DatabaseExecutor &db, const QString &sportType)
 {
     return selectAll<SavedRoute>(db,
-        QStringLiteral("SELECT * FROM saved_routes WHERE sport_type = ?") + kRouteOrder,
+        QStringLiteral("SELECT * FROM saved_routes WHERE sport_type = ? COLLATE NOCASE")
+            + kRouteOrder,
         {sportType}, routeFromRow);
 }
 
@@ -234,6 +235,21 @@ Result<std::vector<RouteSessionMatch>> getMatchesForRoute(
         QStringLiteral("SELECT * FROM route_session_matches WHERE route_id = ? "
                        "ORDER BY matched_at DESC, rowid DESC"),
         {routeId}, matchFromRow);
+}
+
+Result<std::map<QString, DateTime>> getMatchedSessionStarts(
+    DatabaseExecutor &db, const QString &routeId)
+{
+    auto rows = db.select(QStringLiteral("SELECT s.id, s.start_time FROM training_sessions s JOIN "
+                                         "route_session_matches m ON m.session_id = s.id WHERE "
+                                         "m.route_id = ? AND s.start_time IS NOT NULL"),
+        {routeId});
+    if (rows.isFailure())
+        return rows.error();
+    std::map<QString, DateTime> out;
+    for (const auto &row : rows.value())
+        out.emplace(row.value(u"id").toString(), timeOf(row.value(u"start_time")));
+    return out;
 }
 
 Result<std::vector<SectionEffort>> getEffortsForSection(

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -100,7 +101,8 @@ Result<std::optional<SavedRoute>> getSavedRouteById(DatabaseExecutor &db, const 
 Result<std::optional<SavedRoute>> getSavedRouteByHash(DatabaseExecutor &db, const QString &hash);
 /// Newest first (by creation, then by insertion).
 Result<std::vector<SavedRoute>> getAllSavedRoutes(DatabaseExecutor &db);
-/// The routes of one sport type text, newest first.
+/// The routes of one sport type text, newest first. The case is not compared: a parsed file
+/// names its sport "Running" where the stored session reads "running".
 Result<std::vector<SavedRoute>> getSavedRoutesOfSport(
     DatabaseExecutor &db, const QString &sportType);
 /// Lowest sortOrder first.
@@ -110,6 +112,9 @@ Result<std::optional<RouteSessionMatch>> getMatchForSession(
     DatabaseExecutor &db, const QString &sessionId);
 /// Newest matchedAt first.
 Result<std::vector<RouteSessionMatch>> getMatchesForRoute(
+    DatabaseExecutor &db, const QString &routeId);
+/// The start of each stored session matched to the route, by session id.
+Result<std::map<QString, DateTime>> getMatchedSessionStarts(
     DatabaseExecutor &db, const QString &routeId);
 /// Shortest first; efforts without a duration before all others.
 Result<std::vector<SectionEffort>> getEffortsForSection(

@@ -226,6 +226,37 @@ VoidResult rerankSection(DatabaseExecutor &database, const QString &sectionId)
         [&](DatabaseExecutor &tx) -> VoidResult { return rerankIn(tx, sectionId); });
 }
 
+Result<bool> storeSectionEffort(DatabaseExecutor &database, const RouteSection &section,
+    const TrainingSession &session, const RouteUuidGenerator &uuid)
+{
+    Logger &log = getLogger("routes");
+    auto effort = section_efforts::computeSectionEffort(section, session);
+    if (!effort)
+        return false;
+    effort->id = uuid ? uuid() : defaultRouteUuidGenerator()();
+    effort->createdAt = routeStoreNow();
+    // The effort and the section's ranks land together or not at all.
+    auto stored = database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        auto fastest = tx.select(QStringLiteral("SELECT MIN(duration_seconds) AS best FROM "
+                                                "section_efforts WHERE section_id = ?"),
+            {section.id});
+        if (fastest.isFailure())
+            return fastest.error();
+        const Value best
+            = fastest.value().isEmpty() ? Value() : fastest.value().first().value(u"best");
+        effort->isPersonalBest = best.isNull() || *effort->durationSeconds < best.toInt();
+        if (auto r = insertSectionEffort(tx, *effort); r.isFailure())
+            return r;
+        return rerankIn(tx, section.id);
+    });
+    if (stored.isFailure())
+        return stored.error();
+    log.debug(QStringLiteral("Saved effort %1 for section %2 (%3s)")
+                  .arg(effort->id, section.id)
+                  .arg(*effort->durationSeconds));
+    return true;
+}
+
 VoidResult computeSectionEffortsForMatch(DatabaseExecutor &database, const QString &routeId,
     const TrainingSession &session, const RouteUuidGenerator &uuid)
 {
@@ -241,32 +272,9 @@ VoidResult computeSectionEffortsForMatch(DatabaseExecutor &database, const QStri
     log.debug(QStringLiteral("Computing efforts for %1 sections on route %2")
                   .arg(sections.value().size())
                   .arg(routeId));
-    for (const RouteSection &section : sections.value()) {
-        auto effort = section_efforts::computeSectionEffort(section, session);
-        if (!effort)
-            continue;
-        effort->id = uuid ? uuid() : defaultRouteUuidGenerator()();
-        effort->createdAt = routeStoreNow();
-        // The effort and the section's ranks land together or not at all.
-        auto stored = database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-            auto fastest = tx.select(QStringLiteral("SELECT MIN(duration_seconds) AS best FROM "
-                                                    "section_efforts WHERE section_id = ?"),
-                {section.id});
-            if (fastest.isFailure())
-                return fastest.error();
-            const Value best
-                = fastest.value().isEmpty() ? Value() : fastest.value().first().value(u"best");
-            effort->isPersonalBest = best.isNull() || *effort->durationSeconds < best.toInt();
-            if (auto r = insertSectionEffort(tx, *effort); r.isFailure())
-                return r;
-            return rerankIn(tx, section.id);
-        });
-        if (stored.isFailure())
-            return stored;
-        log.debug(QStringLiteral("Saved effort %1 for section %2 (%3s)")
-                      .arg(effort->id, section.id)
-                      .arg(*effort->durationSeconds));
-    }
+    for (const RouteSection &section : sections.value())
+        if (auto r = storeSectionEffort(database, section, session, uuid); r.isFailure())
+            return r.error();
     return {};
 }
 

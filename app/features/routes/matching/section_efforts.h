@@ -38,6 +38,11 @@ std::optional<SectionEffort> computeSectionEffort(
 VoidResult computeSectionEffortsForMatch(DatabaseExecutor &database, const QString &routeId,
     const TrainingSession &session, const RouteUuidGenerator &uuid);
 
+/// Times the session on one section; when it passed, stores the effort and ranks the
+/// section's efforts again, both in one transaction. Whether the session passed.
+Result<bool> storeSectionEffort(DatabaseExecutor &database, const RouteSection &section,
+    const TrainingSession &session, const RouteUuidGenerator &uuid);
+
 /// Ranks the section's efforts again: the fastest is the personal best, the three fastest carry
 /// ranks 1 to 3 (equal durations by start time). Only rows whose flag or rank changes are
 /// written, all in one transaction.

@@ -3,9 +3,11 @@
 #include "core/foundation/logger.h"
 #include "core/foundation/types/readable_names.h"
 #include "features/routes/matching/route_geometry.h"
+#include "features/routes/matching/route_matcher.h"
 #include "features/routes/matching/section_efforts.h"
 #include "stores/database/database_executor.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/training/data/training_session_repository.h"
 #include "stores/training/model/training_session.h"
 
 #include <algorithm>
@@ -186,6 +188,90 @@ Result<RouteSection> createSection(DatabaseExecutor &database, const QString &ro
     if (auto r = insertRouteSection(database, s); r.isFailure())
         return r.error();
     return s;
+}
+
+Result<int> matchStoredSessionsToRoute(DatabaseExecutor &database, DuckDBService &samples,
+    TrainingSessionRepository &sessions, const SavedRoute &route, const RouteUuidGenerator &uuid)
+{
+    auto points = getRoutePoints(samples, route.id);
+    if (points.isFailure())
+        return points.error();
+    if (points.value().empty())
+        return 0;
+    const std::vector<GeoPosition> track = routePointsToLatLng(points.value());
+    auto candidates = database.select(
+        QStringLiteral(
+            "SELECT id, total_distance FROM training_sessions WHERE type = ? COLLATE NOCASE "
+            "AND id "
+            "NOT IN (SELECT session_id FROM route_session_matches)"),
+        {route.sportType});
+    if (candidates.isFailure())
+        return candidates.error();
+    Logger &log = getLogger("routes");
+    int matched = 0;
+    for (const auto &row : candidates.value()) {
+        const QString id = row.value(u"id").toString();
+        // The stored distance settles most sessions without reading their samples; the device's
+        // distance and the track's may differ a little, so the gate is kept loose.
+        const double distance = row.value(u"total_distance").toDouble();
+        if (route.totalDistance && *route.totalDistance > 0 && distance > 0
+            && std::min(distance, *route.totalDistance) / std::max(distance, *route.totalDistance)
+                < route_matching::kLengthGate * 0.9)
+            continue;
+        auto session = sessions.getById(id, true);
+        if (session.isFailure())
+            return session.error();
+        if (!session.value() || !session.value()->hasPositionSamples())
+            continue;
+        const auto path
+            = route_matching::PreparedPath::of(route_geometry::sessionPositions(*session.value()));
+        const QString hash = route_geometry::routeHashOfPositions(path.positions, path.length);
+        const double score = !hash.isEmpty() && hash == route.routeHash
+            ? 1.0
+            : route_matching::similarityScore(path, track);
+        if (score < route_matching::kAcceptance - 1e-9)
+            continue;
+        if (auto r = insertRouteSessionMatch(
+                database, RouteSessionMatch {route.id, id, score, routeStoreNow()});
+            r.isFailure())
+            return r.error();
+        log.info(QStringLiteral("Matched session %1 to route \"%2\" (%3)")
+                     .arg(id, route.name, QString::number(score, 'f', 2)));
+        if (auto r = computeSectionEffortsForMatch(database, route.id, *session.value(), uuid);
+            r.isFailure())
+            return r.error();
+        ++matched;
+    }
+    return matched;
+}
+
+Result<int> timeMatchedSessionsOnSection(DatabaseExecutor &database,
+    TrainingSessionRepository &sessions, const RouteSection &section,
+    const RouteUuidGenerator &uuid)
+{
+    auto matches = getMatchesForRoute(database, section.routeId);
+    if (matches.isFailure())
+        return matches.error();
+    auto before = getEffortsForSection(database, section.id);
+    if (before.isFailure())
+        return before.error();
+    int stored = 0;
+    for (const RouteSessionMatch &match : matches.value()) {
+        // A session timed here already (the section made again) keeps its one effort.
+        if (std::any_of(before.value().begin(), before.value().end(),
+                [&](const SectionEffort &e) { return e.sessionId == match.sessionId; }))
+            continue;
+        auto session = sessions.getById(match.sessionId, true);
+        if (session.isFailure())
+            return session.error();
+        if (!session.value())
+            continue;
+        auto timed = storeSectionEffort(database, section, *session.value(), uuid);
+        if (timed.isFailure())
+            return timed.error();
+        stored += timed.value() ? 1 : 0;
+    }
+    return stored;
 }
 
 } // namespace velmora

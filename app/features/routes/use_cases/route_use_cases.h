@@ -15,6 +15,7 @@ namespace velmora {
 class DatabaseExecutor;
 class DuckDBService;
 struct TrainingSession;
+class TrainingSessionRepository;
 
 /// Any lap of any segment holds a position.
 bool sessionHasGpsData(const TrainingSession &session);
@@ -40,5 +41,19 @@ Result<SavedRoute> saveRouteFromSession(DatabaseExecutor &database, DuckDBServic
 Result<RouteSection> createSection(DatabaseExecutor &database, const QString &routeId,
     const QString &name, int startIndex, int endIndex, const std::vector<RoutePoint> &routePoints,
     int sortOrder, const RouteUuidGenerator &uuid = {});
+
+/// The sessions stored before the route join it: each stored session of the route's sport that
+/// no route has taken yet and whose track carries the route's hash or scores at least the
+/// matching's acceptance against its points is matched to it and timed on its sections. The
+/// number of sessions matched.
+Result<int> matchStoredSessionsToRoute(DatabaseExecutor &database, DuckDBService &samples,
+    TrainingSessionRepository &sessions, const SavedRoute &route,
+    const RouteUuidGenerator &uuid = {});
+
+/// Times each session already matched to the section's route on the new section; the number
+/// of efforts stored.
+Result<int> timeMatchedSessionsOnSection(DatabaseExecutor &database,
+    TrainingSessionRepository &sessions, const RouteSection &section,
+    const RouteUuidGenerator &uuid = {});
 
 } // namespace velmora
