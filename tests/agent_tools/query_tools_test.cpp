@@ -181,7 +181,8 @@ TEST_F(QueryToolTest, long_ranges_of_several_metrics_come_weekly_and_rows_keep_t
     for (const Value &row : one.data.toList()) {
         for (const QString &key : row.toMap().keys())
             EXPECT_TRUE(key == "date" || key.contains("time") || key.endsWith("_date")
-                || key == "training.distance" || key == "id" || key == "source" || key == "type")
+                || key == "training.distance" || key == "id" || key == "source" || key == "type"
+                || key == "training.combined_count")
                 << key.toStdString();
         EXPECT_TRUE(row.toMap().contains(u"date"));
         EXPECT_TRUE(row.toMap().contains(u"training.distance"));

@@ -147,12 +147,21 @@ struct SourcedRow
     QString source; // the read that produced it
 };
 
+// A key that names one record of its domain: its id or when it started or ended. A day that
+// holds several records of the domain cannot carry one of them.
+bool namesOneRecord(const QString &key)
+{
+    const QString field = key.mid(key.lastIndexOf(QLatin1Char('.')) + 1);
+    return field == u"id" || field == u"session_id" || field.startsWith(u"start_time")
+        || field.startsWith(u"end_time");
+}
+
 Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
 {
     QueryRows out;
     std::unordered_map<int64_t, size_t> dayIndex;
     std::vector<DayMerge> days;
-    std::vector<QHash<QString, bool>> seenSources; // which sources contributed to a day
+    std::vector<QHash<QString, int>> seenSources; // how many rows each source gave a day
     std::vector<std::pair<bool, size_t>> order; // (is sample point, index)
     QueryRows points;
     QHash<QString, MergeRule> rules; // keys repeat on every day: look each metric up once
@@ -178,13 +187,13 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
             merge.row = std::move(row);
             merge.row.insert(kDate, day);
             days.push_back(std::move(merge));
-            seenSources.push_back({{sourced.source, true}});
+            seenSources.push_back({{sourced.source, 1}});
             order.push_back({false, days.size() - 1});
             continue;
         }
         DayMerge &target = days[it->second];
         const bool sameSource = seenSources[it->second].contains(sourced.source);
-        seenSources[it->second].insert(sourced.source, true);
+        seenSources[it->second][sourced.source] += 1;
         for (const auto &[key, value] : row) {
             if (sameSource && key != kDomainType) {
                 auto rule = rules.constFind(key);
@@ -196,6 +205,22 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
             }
         }
     }
+    // A day of several records of a source says how many it holds instead of naming one.
+    for (size_t i = 0; i < days.size(); ++i)
+        for (auto source = seenSources[i].cbegin(); source != seenSources[i].cend(); ++source) {
+            if (source.value() < 2)
+                continue;
+            ValueMap &row = days[i].row;
+            QStringList named;
+            for (const auto &[key, value] : row)
+                if ((key == source.key() || key.startsWith(source.key() + QLatin1Char('.'))
+                        || !key.contains(QLatin1Char('.')))
+                    && namesOneRecord(key))
+                    named << key;
+            for (const QString &key : named)
+                row.remove(key);
+            row.insert(combinedCountKey(source.key()), source.value());
+        }
     out.reserve(order.size());
     for (const auto &[isPoint, i] : order)
         out.push_back(isPoint ? std::move(points[i]) : std::move(days[i].row));

@@ -10,6 +10,13 @@
 
 namespace velmora {
 
+/// A day row that combined several records of a domain holds their number under this key
+/// ("training.combined_count"), and no id or start or end time of any one of them.
+inline QString combinedCountKey(const QString &domain)
+{
+    return domain + QStringLiteral(".combined_count");
+}
+
 struct MetricQueryOptions
 {
     std::vector<VelmoraFilter> filters;

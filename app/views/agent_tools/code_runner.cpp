@@ -41,8 +41,12 @@ const std::vector<ToolParameterSchema> &schemaTable()
             {{"metrics", "List<String>", true}, {"dateRange", "Map<String, dynamic>?", false},
                 {"filters", "List<Map<String, dynamic>>?", false}, {"rollupType", "String?", false},
                 {"rollupTimeframe", "String?", false}, {"limit", "int?", false},
-                {"orderBy", "String?", false}, {"orderDirection", "String?", false}},
-            "Query Velmora metrics with flexible date ranges and filters"},
+                {"orderBy", "String?", false}, {"orderDirection", "String?", false},
+                {"performDateCombining", "bool?", false}},
+            "Query Velmora metrics with flexible date ranges and filters; "
+            "performDateCombining (default true) merges each day's records into one row "
+            "(sums, with <domain>.combined_count and no id or start time): pass false for "
+            "questions about single sessions or nights"},
         {"sqlite_query",
             {{"sql", "String", true}, {"parameters", "List<dynamic>?", false},
                 {"skipValidation", "bool?", false}},

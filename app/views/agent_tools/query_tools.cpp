@@ -278,6 +278,16 @@ Value velmoraQuery(ServiceRegistry &registry, const ValueMap &arguments)
         }
     }
 
+    // Date combining: on, a day of two sessions is one row of their sums; a question about
+    // sessions (the longest, the fastest) asks for it off, as the metrics page does.
+    bool combineDays = true;
+    if (const Value &combine = arguments.value(u"performDateCombining"); !combine.isNull()) {
+        if (!combine.isBool())
+            throw ToolFailure(QStringLiteral("performDateCombining must be a boolean, got: ")
+                + jsonTypeName(combine));
+        combineDays = combine.toBool();
+    }
+
     // 11. The query.
     toolLog().debug(QStringLiteral("Executing Velmora query with %1 metrics").arg(paths.size()));
     MetricQueryOptions options;
@@ -287,6 +297,7 @@ Value velmoraQuery(ServiceRegistry &registry, const ValueMap &arguments)
     options.orderDirection = direction;
     options.rollupType = rollupType;
     options.rollupTimeframe = rollupTimeframe;
+    options.performDateCombining = combineDays;
     const QueryRows rows = valueOrThrow(
         velmoraMetricQuery(metricQueryReadersFromRegistry(registry), paths, start, end, options));
     toolLog().debug(QStringLiteral("Velmora query returned %1 data points").arg(rows.size()));
@@ -308,6 +319,12 @@ Value velmoraQuery(ServiceRegistry &registry, const ValueMap &arguments)
             const QString name = QString::fromLatin1(key);
             if (row.contains(name) && !reduced.contains(name))
                 reduced.insert(name, row.value(name));
+        }
+        // A combined day says how many records it holds.
+        for (const QString &path : paths) {
+            const QString count = combinedCountKey(path.left(path.indexOf(u'.')));
+            if (row.contains(count) && !reduced.contains(count))
+                reduced.insert(count, row.value(count));
         }
         out.push_back(std::move(reduced));
     }

@@ -101,7 +101,12 @@ void buildEmbeddedMCPServer(Logger &logger)
                     {QStringLiteral("variables"),
                         stringArray("Legacy alias for metrics (accepted for compatibility)")},
                     {QStringLiteral("dateRange"), property("object", "Date range specification")},
-                    {QStringLiteral("filters"), property("array", "Optional filters to apply")}})});
+                    {QStringLiteral("filters"), property("array", "Optional filters to apply")},
+                    {QStringLiteral("performDateCombining"),
+                        property("boolean",
+                            "Merge each day's records into one row (default true): sums, with "
+                            "<domain>.combined_count and no id or start time. Pass false for "
+                            "questions about single sessions or nights")}})});
     registry.registerTool(QStringLiteral("mcp.create_training_template"),
         {QStringLiteral("mcp.create_training_template"),
             QStringLiteral("Create a structured training session template"),

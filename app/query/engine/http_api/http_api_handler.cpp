@@ -175,7 +175,7 @@ const char *kRootDescription = R"({
     "schedule_session": "/api/v1/training/sessions/schedule",
     "list_sessions": "/api/v1/training/sessions"
   },
-  "documentation": "GET /api/v1/query with query parameters: variables, start, end, and optional filters/rollup. GET /api/v1/metrics/{integration} to list available metrics for integration (oura, polar, garmin). GET /api/v1/sport-types to list sport types grouped by integration. POST /api/v1/training/templates to create training templates. GET /api/v1/training/templates to list templates. POST /api/v1/training/sessions/schedule to schedule sessions. GET /api/v1/training/sessions to list sessions."
+  "documentation": "GET /api/v1/query with query parameters: variables, start, end, and optional filters/rollup/limit and performDateCombining (true by default: each day's records merged into one row of their sums, with <domain>.combined_count and no id or start time; false gives every session or night its own row). GET /api/v1/metrics/{integration} to list available metrics for integration (oura, polar, garmin). GET /api/v1/sport-types to list sport types grouped by integration. POST /api/v1/training/templates to create training templates. GET /api/v1/training/templates to list templates. POST /api/v1/training/sessions/schedule to schedule sessions. GET /api/v1/training/sessions to list sessions."
 }
       )";
 

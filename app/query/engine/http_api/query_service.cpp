@@ -5,6 +5,7 @@
 #include "query/engine/http_api/api_error.h"
 #include "query/engine/http_api/api_values.h"
 #include "query/engine/metric_query.h"
+#include "query/engine/queryable_metric_catalogue.h"
 #include "stores/database/integrations_in_database.h"
 
 #include <QElapsedTimer>
@@ -143,6 +144,18 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
     for (const QString &v : variables)
         if (!isValidVariableFormat(v))
             bad(QStringLiteral("Invalid variable format: ") + v);
+    // A name the catalogue does not hold would be left out of every row without a word.
+    for (const QString &v : variables)
+        if (!v.startsWith(QLatin1String("custom.")) && v != QLatin1String("tag")
+            && !isKnownQueryVariable(v))
+            bad(QStringLiteral("Unknown variable: ") + v);
+    bool combineDays = true;
+    if (bool given = false; param(params, "performDateCombining", &given), given) {
+        const QString c = param(params, "performDateCombining").toLower();
+        if (c != QLatin1String("true") && c != QLatin1String("false"))
+            bad(QStringLiteral("Invalid performDateCombining parameter: must be true or false"));
+        combineDays = c == QLatin1String("true");
+    }
     static const QStringList operators {QStringLiteral("eq"), QStringLiteral("equal"),
         QStringLiteral("ne"), QStringLiteral("not_equal"), QStringLiteral("gt"),
         QStringLiteral("greater_than"), QStringLiteral("gte"), QStringLiteral("greater_than_equal"),
@@ -171,6 +184,7 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
     if (limit && *limit > 10000)
         bad(QStringLiteral("Limit cannot exceed 10000"));
     options.limit = limit;
+    options.performDateCombining = combineDays;
     for (const ApiFilter &f : apiFilters) {
         const auto c = comparisonFor(f.op);
         if (!c)

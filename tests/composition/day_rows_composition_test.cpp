@@ -1,0 +1,189 @@
+// A day of two runs asked through the running program's local HTTP API and the assistant's query
+// tool: with date combining (the default) the day's row carries the day and how many sessions
+// it holds, never one session's id or start time; with it off every session is its own row, so
+// the longest session named is one that was run. A name the catalogue does not hold is refused
+// by name.
+#include "core/foundation/types/json.h"
+#include "features/agent_transport/mcp/mcp.h"
+#include "query/engine/http_api/http_api_server.h"
+#include "query/engine/http_api/http_api_startup.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+
+#include <QFile>
+
+#include <future>
+
+#include <httplib.h>
+#include <zlib.h>
+
+using namespace std::chrono_literals;
+
+namespace velmora::test {
+namespace {
+
+QString dayRowsFixture(const char *name)
+{
+    QFile file(QStringLiteral(VELMORA_TEST_FIXTURES "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray gz = file.readAll();
+    z_stream stream {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
+    stream.avail_in = uInt(gz.size());
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? QString::fromUtf8(out) : QString();
+}
+
+/// The one-hour run (00:30 to 01:30 UTC) moved to another day and hour.
+QString runAt(const QString &tcx, const QString &day, int hour)
+{
+    QString moved = tcx;
+    for (int h : {0, 1})
+        moved.replace(QStringLiteral("2026-03-29T%1:").arg(h, 2, 10, QLatin1Char('0')),
+            QStringLiteral("%1T%2:").arg(day).arg(hour + h, 2, 10, QLatin1Char('0')));
+    return moved;
+}
+
+class DayRowsComposition : public AppCompositionTest
+{
+protected:
+    /// The API's answer to the query string: its status and body.
+    std::pair<int, Value> ask(const QString &query)
+    {
+        HttpApiServer server(httpApiServicesFromRegistry(registry()), std::nullopt, 0);
+        if (!server.start().isSuccess()) {
+            ADD_FAILURE() << "the HTTP API did not start";
+            return {-1, Value()};
+        }
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(120);
+        const auto answer = client.Get((QStringLiteral("/api/v1/query?") + query).toStdString());
+        server.stop();
+        if (!answer)
+            return {-1, Value()};
+        return {answer->status, parseJson(QString::fromStdString(answer->body)).valueOr(Value())};
+    }
+
+    // A tool call as the code runner makes it: on a thread of its own while the window runs.
+    ToolExecutionResult call(const ValueMap &arguments)
+    {
+        auto mcp = service<MCP>();
+        EXPECT_NE(mcp, nullptr);
+        auto future = std::async(std::launch::async, [mcp, arguments] {
+            return mcp->execute(ToolCall {QStringLiteral("velmora_query"), arguments, {}});
+        });
+        waitUntil([&] { return future.wait_for(0s) == std::future_status::ready; }, 60000);
+        return future.get();
+    }
+};
+
+TEST_F(DayRowsComposition, a_day_of_two_runs_is_one_day_row_or_two_session_rows)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const QString tcx = dayRowsFixture("run_1h.tcx.gz");
+    ASSERT_FALSE(tcx.isEmpty());
+    // 03:30 and 11:30 in Helsinki on 10 May, and one more run the next morning.
+    const QStringList files {writeReferenceFile(QStringLiteral("early.tcx"),
+                                 runAt(tcx, QStringLiteral("2026-05-10"), 0).toUtf8()),
+        writeReferenceFile(
+            QStringLiteral("late.tcx"), runAt(tcx, QStringLiteral("2026-05-10"), 8).toUtf8()),
+        writeReferenceFile(
+            QStringLiteral("next.tcx"), runAt(tcx, QStringLiteral("2026-05-11"), 4).toUtf8())};
+    ASSERT_EQ(importFiles(files), 3);
+    const QString range = QStringLiteral("&start=2026-05-01&end=2026-05-31");
+
+    // Combined: one row for 10 May of both runs' sums, saying so, naming neither run.
+    auto [status, body]
+        = ask(QStringLiteral("variables=training.distance,training.duration") + range);
+    ASSERT_EQ(status, 200);
+    const ValueList days = body["data"].toList();
+    ASSERT_EQ(days.size(), 2u) << toJsonText(body).toStdString();
+    const ValueMap both = days[0].toMap().value(u"date").toString().startsWith(u"2026-05-10")
+        ? days[0].toMap()
+        : days[1].toMap();
+    EXPECT_TRUE(both.value(u"date").toString().startsWith(u"2026-05-10"))
+        << toJsonText(body).toStdString();
+    EXPECT_EQ(both.value(u"training.combined_count").toInt(), 2) << toJsonText(both).toStdString();
+    for (const char *key : {"training.id", "training.start_time", "training.end_time", "id"})
+        EXPECT_FALSE(both.contains(QString::fromLatin1(key)))
+            << key << toJsonText(both).toStdString();
+    EXPECT_EQ(both.value(u"training.duration").toInt(), 7200);
+    const double one = days[0].toMap() == both
+        ? days[1].toMap().value(u"training.distance").toDouble()
+        : days[0].toMap().value(u"training.distance").toDouble();
+    EXPECT_GT(one, 11000);
+    EXPECT_NEAR(both.value(u"training.distance").toDouble(), 2 * one, 1);
+
+    // Off: each run its own row with its own id and start.
+    std::tie(status, body)
+        = ask(QStringLiteral("variables=training.distance&performDateCombining=false") + range);
+    ASSERT_EQ(status, 200);
+    const ValueList sessions = body["data"].toList();
+    ASSERT_EQ(sessions.size(), 3u) << toJsonText(body).toStdString();
+    QSet<QString> ids;
+    for (const Value &row : sessions) {
+        ids.insert(row.toMap().value(u"training.id").toString());
+        EXPECT_TRUE(row.toMap().value(u"training.start_time").isString());
+        EXPECT_FALSE(row.toMap().contains(u"training.combined_count"));
+        EXPECT_NEAR(row.toMap().value(u"training.distance").toDouble(), one, 1);
+    }
+    EXPECT_EQ(ids.size(), 3);
+    std::tie(status, body)
+        = ask(QStringLiteral("variables=training.distance&performDateCombining=maybe") + range);
+    EXPECT_EQ(status, 400);
+
+    // A name the catalogue does not hold is refused, by name.
+    std::tie(status, body)
+        = ask(QStringLiteral("variables=training.distance,training.nonsense") + range);
+    EXPECT_EQ(status, 400);
+    EXPECT_TRUE(toJsonText(body).contains(QStringLiteral("training.nonsense")))
+        << toJsonText(body).toStdString();
+
+    // The assistant's "longest 3": sessions, each as long as a run.
+    const ValueMap longest {
+        {QStringLiteral("metrics"),
+            ValueList {QStringLiteral("training.distance"), QStringLiteral("training.id")}},
+        {QStringLiteral("dateRange"),
+            ValueMap {{QStringLiteral("start"), QStringLiteral("2026-05-01T00:00:00")},
+                {QStringLiteral("end"), QStringLiteral("2026-05-31T00:00:00")}}},
+        {QStringLiteral("orderBy"), QStringLiteral("training.distance")},
+        {QStringLiteral("limit"), 3}, {QStringLiteral("performDateCombining"), false}};
+    const ToolExecutionResult asked = call(longest);
+    ASSERT_TRUE(asked.isSuccess()) << asked.error.value_or(QString()).toStdString();
+    const ValueList top = asked.data.toList();
+    ASSERT_EQ(top.size(), 3u) << toJsonText(asked.data).toStdString();
+    for (const Value &row : top) {
+        EXPECT_NEAR(row.toMap().value(u"training.distance").toDouble(), one, 1);
+        EXPECT_FALSE(row.toMap().value(u"id").toString().isEmpty())
+            << toJsonText(row).toStdString();
+    }
+    // Left at its default the tool combines, and the day's row says it holds two.
+    ValueMap combined = longest;
+    combined.remove(QStringLiteral("performDateCombining"));
+    const ToolExecutionResult days2 = call(combined);
+    ASSERT_TRUE(days2.isSuccess());
+    ASSERT_FALSE(days2.data.toList().empty());
+    const ValueMap first = days2.data.toList().front().toMap();
+    EXPECT_EQ(first.value(u"training.combined_count").toInt(), 2)
+        << toJsonText(first).toStdString();
+    EXPECT_FALSE(first.contains(u"id")) << toJsonText(first).toStdString();
+    EXPECT_FALSE(first.contains(u"training.start_time")) << toJsonText(first).toStdString();
+    ValueMap wrong = longest;
+    wrong.insert(QStringLiteral("performDateCombining"), QStringLiteral("no"));
+    EXPECT_FALSE(call(wrong).isSuccess());
+}
+
+} // namespace
+} // namespace velmora::test
