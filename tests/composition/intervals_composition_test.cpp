@@ -749,6 +749,122 @@ TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workou
     }));
 }
 
+// Sessions planned ahead of today go out on a sync over the manual sync's range (a year up to
+// now), also when the service has no new activities, each as long as its workout's own steps
+// (40 minutes) when the template has no planned time; a second sync sends none again.
+TEST_F(IntervalsComposition, a_sync_sends_the_sessions_planned_ahead_as_long_as_their_workout)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
+    ASSERT_TRUE(keychain()
+                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
+                    .isSuccess());
+    auto settings = service<PlanningSettingsRepository>();
+    ASSERT_NE(settings, nullptr);
+    PlanningSettings on = settings->loadPlanningSettings();
+    on.intervalsPlannedSessionSyncEnabled = true;
+    ASSERT_TRUE(settings->savePlanningSettings(on));
+    auto templates = service<AbstractTrainingSessionTemplateRepository>();
+    auto plans = service<AbstractPlannedTrainingSessionRepository>();
+    ASSERT_TRUE(templates && plans);
+    TrainingSessionTemplate easy;
+    easy.id = QStringLiteral("easy-40");
+    easy.title = QStringLiteral("Easy 40");
+    easy.workoutType = WorkoutType::run;
+    easy.createdDate = DateTime::local(2026, 1, 1);
+    // 10 min warm-up, 2 x (8 min + 2 min), 10 min cool-down: 40 minutes, no planned time.
+    WorkoutStep warm;
+    warm.intensityClass = IntensityClass::warmUp;
+    warm.length = {LengthUnit::second, 600};
+    WorkoutStep work;
+    work.length = {LengthUnit::second, 480};
+    WorkoutStep rest;
+    rest.intensityClass = IntensityClass::rest;
+    rest.length = {LengthUnit::second, 120};
+    WorkoutStep repeat;
+    repeat.type = StepType::repetition;
+    repeat.steps = std::vector<WorkoutStep> {work, rest};
+    repeat.repeatCondition = RepeatCondition::stepCount(2);
+    WorkoutStep cool = warm;
+    cool.intensityClass = IntensityClass::coolDown;
+    easy.structure = {warm, repeat, cool};
+    ASSERT_TRUE(templates->saveTemplate(easy));
+    const QDate today = QDate::currentDate();
+    QStringList ahead;
+    for (int days : {5, 7, 12}) {
+        PlannedTrainingSession planned;
+        planned.id = QStringLiteral("ahead-%1").arg(days);
+        planned.templateId = easy.id;
+        planned.scheduledDate
+            = DateTime::fromLocalDate(today.addDays(days)).add(Duration::hours(9));
+        planned.createdDate = DateTime::local(2026, 1, 1);
+        ASSERT_TRUE(plans->savePlannedSession(planned));
+        ahead << planned.id;
+    }
+
+    backend().on(
+        "GET", kAthletePath + QStringLiteral("/activities"), FakeResponse::json(200, "[]"));
+    backend().on("GET", kAthletePath + QStringLiteral("/workouts"), FakeResponse::json(200, "[]"));
+    backend().on("GET", kAthletePath + QStringLiteral("/events"), FakeResponse::json(200, "[]"));
+    backend().on("POST", kAthletePath + QStringLiteral("/workouts"),
+        FakeResponse::json(200, R"({"id":51})"));
+    std::atomic<int> nextEvent {60};
+    backend().onRequest(
+        "POST", kAthletePath + QStringLiteral("/events"), [&nextEvent](const RecordedRequest &) {
+            return FakeResponse::json(
+                200, QStringLiteral(R"({"id":%1})").arg(nextEvent++).toUtf8());
+        });
+
+    auto sync = service<SyncFunction>(kSyncFunctionTag);
+    ASSERT_NE(sync, nullptr);
+    const DateTime now = DateTime::nowLocal();
+    const DateTimeRange manual {now.subtract(Duration::days(365)), now};
+    auto run = [&] {
+        std::optional<SyncOutcome> outcome;
+        QObject context;
+        runInBackground(
+            &context, [sync, manual] { return (*sync)(IntervalsIntegration(), manual); },
+            [&outcome](SyncOutcome o) { outcome = std::move(o); });
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000));
+    };
+    run();
+
+    auto eventsSent = [&](const char *method) {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest &r :
+            backend().requestsTo(kAthletePath + QStringLiteral("/events")))
+            if (r.method == QLatin1String(method))
+                out << r;
+        return out;
+    };
+    const auto posted = eventsSent("POST");
+    ASSERT_EQ(posted.size(), 3) << "the sessions planned ahead did not reach intervals.icu";
+    QStringList sent;
+    for (const auto &request : posted) {
+        const Value body = parseJson(QByteArrayView(request.body)).valueOr(Value());
+        sent << body["external_id"].toString();
+        const auto start = QDateTime::fromString(body["start_date_local"].toString(), Qt::ISODate);
+        const auto end = QDateTime::fromString(body["end_date_local"].toString(), Qt::ISODate);
+        ASSERT_TRUE(start.isValid() && end.isValid()) << request.body.toStdString();
+        EXPECT_EQ(start.secsTo(end), 40 * 60) << request.body.toStdString();
+        EXPECT_EQ(body["plan_workout_id"].toInt(), 51);
+    }
+    sent.sort();
+    ahead.sort();
+    EXPECT_EQ(sent, ahead);
+    for (const PlannedTrainingSession &s : plans->getPlannedSessions())
+        EXPECT_TRUE(s.integration) << s.id.toStdString();
+    // Asked for events through the last planned day, not only up to today.
+    const auto listed = eventsSent("GET");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_TRUE(listed.back().query.contains(today.addDays(12).toString(Qt::ISODate)))
+        << listed.back().query.toStdString();
+
+    // Linked now: a second sync sends nothing again.
+    run();
+    EXPECT_EQ(eventsSent("POST").size(), 3);
+}
+
 // A desktop whose keychain service stopped while the program runs: a good key still connects,
 // kept until the program closes, and the notice says so; disconnected, and with a keychain
 // started, the same key connects and is stored there.

@@ -374,7 +374,8 @@ TEST_F(IntervalsPlanSyncTest, local_records_are_pushed_once_and_only_in_range_an
     EXPECT_EQ(events[0]["external_id"].toString(), QStringLiteral("s-new"));
     EXPECT_EQ(events[0]["plan_workout_id"].toInt(), 101);
     EXPECT_EQ(events[0]["start_date_local"].toString(), QStringLiteral("2024-05-06T09:00:00"));
-    EXPECT_EQ(events[0]["end_date_local"].toString(), QStringLiteral("2024-05-06T10:00:00"));
+    // Without a planned time the event lasts as long as the workout's one 600 s step.
+    EXPECT_EQ(events[0]["end_date_local"].toString(), QStringLiteral("2024-05-06T09:10:00"));
     EXPECT_EQ(events[1]["external_id"].toString(), QStringLiteral("s-timed"));
     EXPECT_EQ(events[1]["end_date_local"].toString(), QStringLiteral("2024-05-08T10:30:00"));
     EXPECT_TRUE(

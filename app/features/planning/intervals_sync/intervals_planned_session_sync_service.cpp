@@ -38,6 +38,40 @@ int64_t createdId(const ValueMap &answer)
     return *id;
 }
 
+// The seconds of the steps when every one is timed (repeats counted), else none.
+std::optional<double> timedStepsSeconds(const std::vector<WorkoutStep> &steps)
+{
+    double total = 0;
+    for (const WorkoutStep &step : steps) {
+        if (step.isRepetition()) {
+            if (!step.repeatCondition
+                || step.repeatCondition->type != RepeatConditionType::stepCount)
+                return std::nullopt;
+            const auto inner = timedStepsSeconds(*step.steps);
+            if (!inner)
+                return std::nullopt;
+            total += *inner * step.repeatCondition->value;
+        } else {
+            if (step.openDuration.value_or(false) || step.length.unit != LengthUnit::second
+                || !std::isfinite(step.length.value) || step.length.value < 0)
+                return std::nullopt;
+            total += step.length.value;
+        }
+    }
+    return steps.empty() ? std::nullopt : std::optional<double>(total);
+}
+
+int64_t plannedSeconds(const TrainingSessionTemplate &t)
+{
+    if (t.totalTimePlanned && std::isfinite(*t.totalTimePlanned) && *t.totalTimePlanned > 0)
+        return int64_t(std::trunc(*t.totalTimePlanned * 3600));
+    // Without a planned time the workout's own steps say how long it lasts, when all are timed.
+    const std::optional<double> steps = timedStepsSeconds(t.structure);
+    if (steps && *steps >= 1 && *steps < 7 * 86400.0)
+        return int64_t(std::trunc(*steps));
+    return 3600;
+}
+
 } // namespace
 
 /// A store read once per phase instead of once per record (each read parses the whole file):
@@ -99,12 +133,25 @@ IntervalsPlanSyncResult IntervalsPlannedSessionSyncService::syncPlannedSessions(
     const DateTimeRange &range)
 {
     try {
+        // A range that reaches today (the activities' ranges end now) runs on to the plan's
+        // last planned day: a plan lies ahead. A range wholly in the past stays as asked.
+        DateTimeRange plan = range;
+        const DateTime today = DateTime::fromLocalDate(now().toLocal().date());
+        for (const PlannedTrainingSession &s : today <= range.end
+                ? m_sessions.getPlannedSessions()
+                : std::vector<PlannedTrainingSession>()) {
+            const DateTime dayEnd
+                = DateTime::fromLocalDate(s.scheduledDate.toLocal().date().addDays(1))
+                      .add(Duration::milliseconds(-1));
+            if (plan.end < dayEnd)
+                plan.end = dayEnd;
+        }
         m_log.debug(QStringLiteral("Starting planned session sync from %1 to %2")
-                        .arg(range.start.toIso8601String(), range.end.toIso8601String()));
+                        .arg(plan.start.toIso8601String(), plan.end.toIso8601String()));
         const std::optional<int> workouts = pullWorkouts();
-        const std::optional<int> events = pullEvents(range);
+        const std::optional<int> events = pullEvents(plan);
         const std::optional<int> templates = pushTemplates();
-        const std::optional<int> sessions = pushSessions(range);
+        const std::optional<int> sessions = pushSessions(plan);
         const int failed = int(!workouts) + int(!events) + int(!templates) + int(!sessions);
         if (failed == 4)
             return IntervalsPlanSyncResult::failure(QStringLiteral("All sync phases failed"));
@@ -453,9 +500,7 @@ std::optional<int> IntervalsPlannedSessionSyncService::pushSessions(const DateTi
                 const int64_t workoutId = externalId.toLongLong(&isNumber, 10);
                 if (!isNumber || !intervalsRecordId(Value(externalId)))
                     throw std::runtime_error("the template's link is not a workout id");
-                const double hours = bound->totalTimePlanned.value_or(1.0);
-                const int64_t seconds
-                    = std::isfinite(hours) ? int64_t(std::trunc(hours * 3600)) : 3600;
+                const int64_t seconds = plannedSeconds(*bound);
                 const ValueMap body
                     = IntervalsEventMapper::plannedSessionToIntervalsEvent(workoutId, s, seconds);
                 auto created = m_client.createEvent(body.value(u"start_date_local").toString(),

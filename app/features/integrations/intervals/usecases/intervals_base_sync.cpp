@@ -90,6 +90,9 @@ private:
             QStringLiteral("Fetched %1 activities from Intervals.icu").arg(activities.size()));
         if (activities.empty()) {
             m_run.progress(kTraining, 0, SyncDataTypeStatus::completed);
+            // Nothing new was done, yet the plan ahead still goes out.
+            m_run.status(tx(l10n::syncPlanned));
+            syncPlannedWorkouts(range);
             return;
         }
         activities = deduplicateActivities(std::move(activities));
