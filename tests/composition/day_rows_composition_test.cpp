@@ -8,6 +8,7 @@
 #include "query/engine/http_api/http_api_server.h"
 #include "query/engine/http_api/http_api_startup.h"
 #include "support/app_composition_fixture.h"
+#include "support/gunzip.h"
 #include "support/wait_until.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <future>
 
 #include <httplib.h>
-#include <zlib.h>
 
 using namespace std::chrono_literals;
 
@@ -27,23 +27,7 @@ QString dayRowsFixture(const char *name)
     QFile file(QStringLiteral(VELMORA_TEST_FIXTURES "/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray gz = file.readAll();
-    z_stream stream {};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    QByteArray out;
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
-    stream.avail_in = uInt(gz.size());
-    char chunk[1 << 16];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END ? QString::fromUtf8(out) : QString();
+    return QString::fromUtf8(gunzip(file.readAll()));
 }
 
 /// The one-hour run (00:30 to 01:30 UTC) moved to another day and hour.

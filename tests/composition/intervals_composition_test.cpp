@@ -59,6 +59,20 @@ protected:
         backend().on(
             "GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123","name":"Test Athlete"})"));
     }
+    /// A stored connection to athlete i123 and the planning switch of the plan sync on.
+    void connectWithPlanSync()
+    {
+        ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
+        ASSERT_TRUE(
+            keychain()
+                .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
+                .isSuccess());
+        auto settings = service<PlanningSettingsRepository>();
+        ASSERT_NE(settings, nullptr);
+        PlanningSettings on = settings->loadPlanningSettings();
+        on.intervalsPlannedSessionSyncEnabled = true;
+        ASSERT_TRUE(settings->savePlanningSettings(on));
+    }
     std::shared_ptr<IntervalsIntegrationInfoController> controller() const
     {
         return service<IntervalsIntegrationInfoController>();
@@ -664,15 +678,7 @@ TEST_F(IntervalsComposition, an_answer_past_the_bound_is_refused_as_it_arrives)
 TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workouts_and_events)
 {
     ASSERT_NE(startApp(), nullptr);
-    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
-    ASSERT_TRUE(keychain()
-                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
-                    .isSuccess());
-    auto settings = service<PlanningSettingsRepository>();
-    ASSERT_NE(settings, nullptr);
-    PlanningSettings on = settings->loadPlanningSettings();
-    on.intervalsPlannedSessionSyncEnabled = true;
-    ASSERT_TRUE(settings->savePlanningSettings(on));
+    connectWithPlanSync();
     auto templates = service<AbstractTrainingSessionTemplateRepository>();
     auto plans = service<AbstractPlannedTrainingSessionRepository>();
     ASSERT_TRUE(templates && plans);
@@ -755,15 +761,7 @@ TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workou
 TEST_F(IntervalsComposition, a_sync_sends_the_sessions_planned_ahead_as_long_as_their_workout)
 {
     ASSERT_NE(startApp(), nullptr);
-    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
-    ASSERT_TRUE(keychain()
-                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
-                    .isSuccess());
-    auto settings = service<PlanningSettingsRepository>();
-    ASSERT_NE(settings, nullptr);
-    PlanningSettings on = settings->loadPlanningSettings();
-    on.intervalsPlannedSessionSyncEnabled = true;
-    ASSERT_TRUE(settings->savePlanningSettings(on));
+    connectWithPlanSync();
     auto templates = service<AbstractTrainingSessionTemplateRepository>();
     auto plans = service<AbstractPlannedTrainingSessionRepository>();
     ASSERT_TRUE(templates && plans);

@@ -15,6 +15,7 @@
 #include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
+#include "support/gunzip.h"
 #include "support/held_workers.h"
 #include "support/loopback_tile_server.h"
 #include "support/wait_until.h"
@@ -40,8 +41,6 @@
 #include <cmath>
 #include <optional>
 #include <set>
-
-#include <zlib.h>
 
 namespace velmora::test {
 namespace {
@@ -853,23 +852,7 @@ QString routeFixtureText(const char *name)
     QFile file(QStringLiteral(VELMORA_TEST_FIXTURES "/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray gz = file.readAll();
-    z_stream stream {};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    QByteArray out;
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
-    stream.avail_in = uInt(gz.size());
-    char chunk[1 << 16];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END ? QString::fromUtf8(out) : QString();
+    return QString::fromUtf8(gunzip(file.readAll()));
 }
 
 /// The TCX run on another day with every position moved by the given degrees.

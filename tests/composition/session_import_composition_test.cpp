@@ -27,6 +27,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "support/app_composition_fixture.h"
 #include "support/fit_shapes.h"
+#include "support/gunzip.h"
 #include "support/wait_until.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
@@ -58,8 +59,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <zlib.h>
 
 namespace velmora::test {
 namespace {
@@ -641,27 +640,6 @@ TEST_F(SessionImportComposition,
     EXPECT_EQ(again.alreadyStored.size(), 1);
     EXPECT_EQ(toastTitle(), QStringLiteral("Already imported"));
     EXPECT_NE(viewSession(), nullptr);
-}
-
-/// The bytes of a gzip file.
-QByteArray gunzip(const QByteArray &gz)
-{
-    z_stream stream {};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    QByteArray out;
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
-    stream.avail_in = uInt(gz.size());
-    char chunk[1 << 16];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END ? out : QByteArray();
 }
 
 // Files as watches and other programs write them, with heart rate and speed but no load of
