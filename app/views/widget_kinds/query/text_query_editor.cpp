@@ -100,7 +100,7 @@ TextQueryEditor::TextQueryEditor(const WidgetEditorServices &services, VelmoraWi
     const WidgetQueryScope scope = resolveWidgetQueryScope(m_widget);
 
     m_header = new WidgetHeaderEditor(
-        m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
+        m_widget, [this](const WidgetEdit &edit) { emitChange(edit(m_widget)); }, page);
     page->addBlock(m_header);
     m_filters = new FilterInput(
         scope.filters,
