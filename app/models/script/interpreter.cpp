@@ -41,6 +41,11 @@ struct ListObj : Obj
     const TypeNode *elementType = nullptr; // what a List<T> takes; null for List<dynamic>
     // What a literal's elements make it, for its runtimeType alone: `[1]` is a List<int>.
     const TypeNode *inferredType = nullptr;
+    // Made without written type arguments: `[1]`, `List.from(x)`. Until a typed place takes it,
+    // what it is read as is what its elements inferred (dynamic where none), and the first place
+    // whose type names a list gives it that type's argument, as the language's context would have.
+    bool soft = false;
+    bool dynamicArgs = false; // soft, and known to be List<dynamic>: `[]`, `List.from(x)`
     bool unmodifiable = false; // a constant
     bool fixedLength = false; // List.filled without growable: true
     ListObj() : Obj(OK::List) { }
@@ -70,6 +75,9 @@ struct MapObj : Obj
     // What an untyped set literal's elements make it, for its runtimeType alone: `{1}` is a
     // _Set<int>.
     const TypeNode *inferredType = nullptr;
+    const TypeNode *inferredValueType = nullptr; // an untyped map literal's values'
+    bool soft = false; // made without written type arguments, as ListObj::soft
+    bool dynamicArgs = false; // as ListObj::dynamicArgs
     bool unmodifiable = false; // a constant
     explicit MapObj(OK k = OK::Map) : Obj(k) { }
 };
@@ -892,8 +900,10 @@ std::string typeName(const V &v)
     }
     case OK::Map: {
         const MapObj *m = v.as<MapObj>();
-        return "_Map<" + (m->keyType ? typeText(m->keyType) : std::string("dynamic")) + ", "
-            + (m->valueType ? typeText(m->valueType) : std::string("dynamic")) + ">";
+        const TypeNode *k = m->keyType ? m->keyType : m->inferredType;
+        const TypeNode *e = m->valueType ? m->valueType : m->inferredValueType;
+        return "_Map<" + (k ? typeText(k) : std::string("dynamic")) + ", "
+            + (e ? typeText(e) : std::string("dynamic")) + ">";
     }
     case OK::Set: {
         const MapObj *m = v.as<MapObj>();

@@ -15,6 +15,8 @@
 //   subtypeOf), function values against function types included (functionFits);
 // - what the place a literal is written for makes of it (applyContext): an int literal in a
 //   double's place, a collection's type arguments from its context;
+// - what a collection made without type arguments takes from the first typed place it enters
+//   (adoptContext);
 // - what a typed collection refuses (checkElement, checkKey, checkValue, checkEntry).
 
 struct TypeScope;
@@ -39,6 +41,7 @@ const TypeNode *inferredElementType(const std::vector<V> &items);
 void checkElement(const V &list, const V &e);
 const TypeNode *concreteArgument(const TypeNode *t);
 void applyContext(V &v, const Node *source, const TypeNode *t);
+void adoptContext(V &v, const TypeNode *t);
 void checkEntry(V &v, const TypeNode *t, const Node *source);
 void checkKey(const MapObj *m, const V &key);
 void checkValue(const MapObj *m, const V &value);
