@@ -86,6 +86,7 @@ struct InstObj : Obj
     const ClassInfo *cls = nullptr;
     std::vector<V> fields;
     std::vector<const TypeNode *> typeArgs; // its class's, one for each type parameter
+    bool constant = false; // canonical: shared by every equal constant
     InstObj() : Obj(OK::Instance) { }
 };
 struct EnumObj : Obj
@@ -281,6 +282,8 @@ struct Run
     std::deque<std::string> madeNames;
     std::map<std::pair<std::string, std::vector<const void *>>, const TypeNode *> madeIndex;
     std::unordered_map<const TypeNode *, const TypeNode *> nullables; // T? of each made T
+    // Each type argument with its raw generic types filled from their bounds, once looked at.
+    std::unordered_map<const TypeNode *, const TypeNode *> boundsFilled;
     std::chrono::steady_clock::time_point deadline;
     bool hasDeadline = false;
     std::vector<V> globals;
