@@ -677,7 +677,8 @@ V durationArithmetic(Tok op, const V &a, const V &b);
 V futureError(V e, V trace);
 void returned(Frame &f, const Node *e);
 V invokeSync(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a);
-void bindParameters(const FuncInfo *fi, Frame *f, Args &a);
+// With no frame, only checks the arguments; `self` reads the class's type variables they name.
+void bindParameters(const FuncInfo *fi, Frame *f, Args &a, const V *self = nullptr);
 
 } // namespace
 

@@ -1033,9 +1033,13 @@ private:
         }
         const Token &nameTok = cur();
         param->name = expectName("a parameter name");
-        if (peek() == Tok::LParen) {
-            // void callback(String text): a parameter of function type.
+        if (peek() == Tok::LParen
+            || (peek() == Tok::Lt && skipTypeArguments(p_) != 0
+                && tok(skipTypeArguments(p_)).type == Tok::LParen)) {
+            // void callback(String text), Y g<X, Y>(X x): a parameter of function type.
             auto *fnType = make<FunctionType>(NodeKind::FunctionType, nameTok);
+            if (peek() == Tok::Lt)
+                fnType->typeParameters = parseTypeParameters();
             fnType->returnType = param->type;
             fnType->parameters = parseParameters();
             fnType->nullable = acceptNullable(false);
