@@ -1,7 +1,9 @@
 // A value made without written type arguments gets them: a literal from its elements' least
 // upper bound (objects included), a library constructor from what it is given, and a place's
 // type where it is written for one; with nothing to infer them from they are dynamic.
-class A {}
+class A {
+  const A();
+}
 
 class AA extends A {
   const AA();
