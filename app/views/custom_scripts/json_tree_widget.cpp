@@ -23,12 +23,27 @@ namespace {
 constexpr int kIndentPx = 16;
 // A row shows one line; a long text is cut before it is drawn or kept.
 constexpr qsizetype kMaxValueChars = 2000;
+// A key is cut shorter, with its length: it leads the row, and names the row's open state.
+constexpr qsizetype kMaxKeyChars = 200;
+
+// A key as its row shows and remembers it: whole when short, else its start and its length, so
+// that no row, state or paint does work in proportion to a long key.
+QString shownKey(const QString &key)
+{
+    if (key.size() <= kMaxKeyChars)
+        return key;
+    qsizetype end = kMaxKeyChars;
+    if (key[end - 1].isHighSurrogate())
+        --end;
+    return tx(l10n::scriptJsonLongKey)
+        .arg(QStringView(key).left(end).toString(), QString::number(key.size()));
+}
 
 QString childKey(const Value &parent, int64_t index)
 {
     if (parent.isList())
         return QString::number(index);
-    return (parent.toMap().begin() + index)->first;
+    return shownKey((parent.toMap().begin() + index)->first);
 }
 
 const Value &childAt(const Value &parent, int64_t index)
@@ -273,15 +288,18 @@ public:
         const QFontMetrics fm(option.font);
         painter->setFont(option.font);
         painter->setPen(text);
-        auto draw = [&](const QString &part, const QFontMetrics &metrics) {
-            const QString shown = metrics.elidedText(part, Qt::ElideRight, r.width());
+        auto draw = [&](const QString &part, const QFontMetrics &metrics,
+                        Qt::TextElideMode mode = Qt::ElideRight, int width = -1) {
+            const QString shown = metrics.elidedText(
+                part, mode, width < 0 ? r.width() : std::min(width, r.width()));
             painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
             r.setLeft(r.left() + metrics.horizontalAdvance(shown));
         };
         if (row.isNode())
             draw((row.open ? QStringLiteral("▾") : QStringLiteral("▸")) + QStringLiteral("  "), fm);
+        // A long key leaves room for its value, and shows its end (a cut key's length).
         if (!row.key.isEmpty() && r.width() > 0)
-            draw(row.key + QStringLiteral(": "), fm);
+            draw(row.key + QStringLiteral(": "), fm, Qt::ElideMiddle, r.width() * 2 / 3);
         if (r.width() > 0) {
             if (row.isNode()) {
                 draw(row.valueText, fm);

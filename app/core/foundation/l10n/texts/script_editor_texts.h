@@ -34,6 +34,7 @@ namespace velmora::l10n {
     X(scriptErrorLine, u"Error: %1", u"Virhe: %1")                                                 \
     X(scriptJsonList, u"Array (%1)", u"Lista (%1)")                                                \
     X(scriptJsonObject, u"Object (%1)", u"Objekti (%1)")                                           \
+    X(scriptJsonLongKey, u"%1… (%2 characters)", u"%1… (%2 merkkiä)")                              \
     X(scriptErrorExecuting, u"Error executing script: %1", u"Skriptin suoritus epäonnistui: %1")   \
     X(scriptCompileOrRunError, u"Script compilation or execution error: %1",                       \
         u"Skriptin käännös- tai suoritusvirhe: %1")                                                \
