@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -118,6 +119,27 @@ std::string hostText(const s::HostValue &v)
     }
 }
 
+// A text from the worker as the script had it: a lone surrogate stays one code unit.
+QString workerText(const std::string &text)
+{
+    if (!s::wall::hasLoneSurrogate(text))
+        return QString::fromStdString(text);
+    QString out(qsizetype(text.size()), Qt::Uninitialized);
+    out.resize(qsizetype(s::wall::utf16FromWorker(text, reinterpret_cast<char16_t *>(out.data()))));
+    return out;
+}
+
+// A result taken past its run's deadline is a timeout: its conversion gives up as it goes.
+struct LateResult
+{
+};
+void checkResultDeadline()
+{
+    thread_local uint32_t converted = 0;
+    if ((++converted & 4095) == 0 && std::chrono::steady_clock::now() > s::wall::resultDeadline())
+        throw LateResult {};
+}
+
 Value fromHost(const s::HostValue &v, Logger &logger)
 {
     switch (v.kind()) {
@@ -128,23 +150,26 @@ Value fromHost(const s::HostValue &v, Logger &logger)
     case s::HostValue::Double:
         return std::get<double>(v.v);
     case s::HostValue::String:
-        return QString::fromStdString(std::get<std::string>(v.v));
+        return workerText(std::get<std::string>(v.v));
     case s::HostValue::DateTime: {
         const auto &dt = std::get<s::HostDateTime>(v.v);
         return DateTime::fromMicrosecondsSinceEpoch(dt.microseconds, dt.isUtc);
     }
     case s::HostValue::List: {
         ValueList out;
-        for (const s::HostValue &item : *std::get<s::HostValue::List>(v.v))
+        for (const s::HostValue &item : *std::get<s::HostValue::List>(v.v)) {
+            checkResultDeadline();
             out.push_back(fromHost(item, logger));
+        }
         return Value(std::move(out));
     }
     case s::HostValue::Map: {
         ValueMap out;
         for (const auto &[key, value] : *std::get<s::HostValue::Map>(v.v)) {
+            checkResultDeadline();
             QString k;
             if (key.kind() == s::HostValue::String) {
-                k = QString::fromStdString(std::get<std::string>(key.v));
+                k = workerText(std::get<std::string>(key.v));
             } else {
                 k = QString::fromStdString(hostText(key));
                 logger.warning(QStringLiteral("Map key was not a String (type: %1), converted to "
@@ -216,7 +241,7 @@ struct RunLog
         bytes += text.size();
         request.bytes += text.size() + kLineCost;
         if (!cut || !text.empty())
-            lines.append(QString::fromStdString(text));
+            lines.append(workerText(text));
         if (cut) {
             bytes = kMaxLogBytes + 1;
             lines.append(QStringLiteral("… the rest of the log is cut"));
@@ -311,7 +336,12 @@ std::vector<CustomScriptEvaluateResult> IsolatedScriptEvaluator::evaluateAll(con
         handlers.result = [&](size_t item, s::RunResult &run) {
             if (item >= sent.size() || run.status != s::RunStatus::Ok)
                 return;
-            Value value = fromHost(run.value, getLogger("custom_metrics"));
+            Value value;
+            try {
+                value = fromHost(run.value, getLogger("custom_metrics"));
+            } catch (const LateResult &) {
+                return; // the wall ends the run as timed out
+            }
             if (!value.isMap())
                 value = Value(ValueMap {{QStringLiteral("result"), value}});
             results[sent[item]].originalResult = std::move(value);
@@ -423,6 +453,21 @@ QString entryOf(const CustomVelmoraScript &script)
     return entry;
 }
 
+std::u16string_view utf16Of(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())};
+}
+
+// A script whose run source the worker would refuse for its size, measured once on the user's
+// text before anything is made of it: the refusal names the user's text, not the prelude.
+std::optional<s::CompileError> sourceTooLarge(const CustomVelmoraScript &script)
+{
+    const size_t around = std::strlen(kPrelude) + s::wall::utf8Size(utf16Of(entryOf(script)));
+    if (s::wall::utf8Size(utf16Of(script.script)) + around <= s::kMaxSourceBytes)
+        return std::nullopt;
+    return s::wall::sourceTooLarge(utf16Of(script.script), "script.dart", 1);
+}
+
 } // namespace
 
 QString customScriptRunSource(const CustomVelmoraScript &script)
@@ -437,6 +482,13 @@ std::optional<CustomScriptCompileProblem> customScriptCompileProblem(
 {
     constexpr int64_t kCompileDeadlineMs = 5000;
     static const QRegularExpression functionName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (const auto tooLarge = sourceTooLarge(script)) {
+        CustomScriptCompileProblem problem;
+        problem.message = QString::fromStdString(tooLarge->text());
+        problem.line = tooLarge->line;
+        problem.column = tooLarge->column;
+        return problem;
+    }
     const SplitScript split = splitImports(script.script);
     const std::string importText = split.imports.toStdString();
     const std::string preludeText = QString::fromUtf8(kPrelude).toStdString();
@@ -512,6 +564,13 @@ CustomScriptEvaluateResult CustomScriptEvaluator::run(
 std::vector<CustomScriptEvaluateResult> CustomScriptEvaluator::runAll(
     const CustomVelmoraScript &script, const std::vector<Value> &arguments)
 {
+    if (const auto tooLarge = sourceTooLarge(script)) {
+        CustomScriptEvaluateResult refused;
+        refused.originalResult = Value(ValueMap {});
+        refused.errors
+            << tx(l10n::scriptCompileOrRunError).arg(QString::fromStdString(tooLarge->text()));
+        return std::vector<CustomScriptEvaluateResult>(arguments.size(), refused);
+    }
     const QString key = timeoutKey(script);
     if (const std::optional<QString> stopped = stoppedAtLimit(script)) {
         CustomScriptEvaluateResult skipped;

@@ -596,6 +596,112 @@ std::optional<RunResult> readCompileStopped(std::string_view payload)
     return result;
 }
 
+size_t utf8Size(std::u16string_view text)
+{
+    size_t bytes = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u < 0x80)
+            bytes += 1;
+        else if (u < 0x800)
+            bytes += 2;
+        else if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] < 0xE000)
+            bytes += 4, ++i;
+        else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+bool hasLoneSurrogate(std::string_view text)
+{
+    for (size_t at = text.find('\xED'); at != std::string_view::npos && at + 1 < text.size();
+         at = text.find('\xED', at + 1))
+        if (uint8_t(text[at + 1]) >= 0xA0)
+            return true;
+    return false;
+}
+
+size_t utf16FromWorker(std::string_view text, char16_t *out)
+{
+    const auto unit = [&](size_t at) { return uint32_t(uint8_t(text[at])) & 0x3F; };
+    const auto follows = [&](size_t at, size_t count) {
+        for (size_t k = 1; k <= count; ++k)
+            if (at + k >= text.size() || (uint8_t(text[at + k]) & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t b = uint8_t(text[i]);
+        uint32_t c = 0xFFFD;
+        size_t length = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0 && follows(i, 1)) {
+            c = (uint32_t(b & 0x1F) << 6) | unit(i + 1);
+            length = 2;
+        } else if ((b & 0xF0) == 0xE0 && follows(i, 2)) {
+            c = (uint32_t(b & 0x0F) << 12) | (unit(i + 1) << 6) | unit(i + 2);
+            length = 3;
+        } else if ((b & 0xF8) == 0xF0 && follows(i, 3)) {
+            c = (uint32_t(b & 0x07) << 18) | (unit(i + 1) << 12) | (unit(i + 2) << 6) | unit(i + 3);
+            length = 4;
+            if (c > 0x10FFFF)
+                c = 0xFFFD;
+        }
+        if (c >= 0x10000) {
+            out[n++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out[n++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out[n++] = char16_t(c);
+        }
+        i += length;
+    }
+    return n;
+}
+
+CompileError sourceTooLarge(std::u16string_view userText, const std::string &file, int line)
+{
+    CompileError e;
+    e.message = "Source is larger than 1 MiB";
+    // The first line's start, up to 40 characters, as UTF-8.
+    size_t end = std::min(userText.find_first_of(u"\r\n"), std::min<size_t>(userText.size(), 40));
+    if (end > 0 && end < userText.size() && userText[end - 1] >= 0xD800
+        && userText[end - 1] < 0xDC00)
+        --end;
+    for (size_t i = 0; i < end; ++i) {
+        char32_t c = userText[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && userText[i + 1] >= 0xDC00
+            && userText[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (userText[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            e.fragment += char(c);
+        } else if (c < 0x800) {
+            e.fragment += char(0xC0 | (c >> 6));
+            e.fragment += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            e.fragment += char(0xE0 | (c >> 12));
+            e.fragment += char(0x80 | ((c >> 6) & 0x3F));
+            e.fragment += char(0x80 | (c & 0x3F));
+        } else {
+            e.fragment += char(0xF0 | (c >> 18));
+            e.fragment += char(0x80 | ((c >> 12) & 0x3F));
+            e.fragment += char(0x80 | ((c >> 6) & 0x3F));
+            e.fragment += char(0x80 | (c & 0x3F));
+        }
+    }
+    if (e.fragment.empty())
+        e.fragment = "source";
+    e.file = file;
+    e.line = line;
+    e.column = 1;
+    return e;
+}
+
 std::string doneFrame()
 {
     return Writer(FrameType::Done).finish();

@@ -58,9 +58,10 @@ struct WallBudget
     size_t resultsCost = size_t(64) << 20;
     // All the request's notifications (log and print lines), in frame bytes.
     size_t noticeBytes = size_t(8) << 20;
-    // To the worker: one answer to a call, and all the answers of a run.
+    // To the worker: one answer to a call, and the answers the host holds at once (queued and
+    // not yet written to the worker).
     size_t answerBytes = size_t(32) << 20;
-    size_t answersBytes = size_t(256) << 20;
+    size_t answersBytes = size_t(16) << 20;
 };
 
 // A host function slot of a request: a notification, or a call that returns a future.
@@ -113,6 +114,21 @@ struct EncodeError
 {
     std::string message;
 };
+
+// A text's size in UTF-8 as the worker reads it (a lone surrogate 3 bytes), counted without
+// converting it: a host checks a source against the cap before it makes anything of it.
+size_t utf8Size(std::u16string_view text);
+
+// A text from the worker as the script had it, into `out` (room for text.size() units): the
+// worker writes a lone surrogate as the three bytes of its code unit, which a UTF-8 reader would
+// make three replacement characters of. The units written.
+size_t utf16FromWorker(std::string_view text, char16_t *out);
+// Whether a text holds such a surrogate (else any UTF-8 reader reads it alike).
+bool hasLoneSurrogate(std::string_view text);
+
+// The worker's refusal of a source over the cap (kMaxSourceBytes), naming the user's own text:
+// its file and its first line's start.
+CompileError sourceTooLarge(std::u16string_view userText, const std::string &file, int line);
 
 // Writers: the whole frame, header included. Throws EncodeError. `cost`, when given, is what the
 // frame's values cost the host (kNodeCost).

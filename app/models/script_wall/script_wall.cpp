@@ -41,7 +41,9 @@ public:
     std::mutex mutex; // the outbox, the generation and the budget
     std::string outbox;
     uint64_t generation = 0; // one per request; a stale answer is dropped
-    size_t answeredBytes = 0;
+    // Answer bytes the host holds: queued here, or taken by the reading thread and not yet
+    // written to the worker. What was written is no longer the host's.
+    size_t unsentBytes = 0;
     size_t budgetTotal = 0;
     bool dead = false;
 
@@ -60,17 +62,17 @@ public:
     // Queues an answer frame of the current request; false when it is over or the budget
     // would be spent.
     enum class Queued { Sent, Stale, OverBudget };
-    Queued queue(uint64_t forGeneration, const std::string &frame, bool counted)
+    Queued queue(uint64_t forGeneration, std::string frame, bool counted)
     {
         std::lock_guard lock(mutex);
         if (dead || forGeneration != generation)
             return Queued::Stale;
-        if (counted) {
-            if (answeredBytes + frame.size() > budgetTotal)
-                return Queued::OverBudget;
-            answeredBytes += frame.size();
-        }
-        outbox += frame;
+        if (counted && outbox.size() + unsentBytes + frame.size() > budgetTotal)
+            return Queued::OverBudget;
+        if (outbox.empty())
+            outbox = std::move(frame);
+        else
+            outbox += frame;
         const char one = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake[1], &one, 1);
         return Queued::Sent;
@@ -78,6 +80,9 @@ public:
 };
 
 namespace {
+
+thread_local std::chrono::steady_clock::time_point tResultDeadline
+    = std::chrono::steady_clock::time_point::max();
 
 std::string errnoText(const std::string &what)
 {
@@ -368,7 +373,7 @@ void CallReply::complete(const HostValue &value)
                 + " bytes, over the " + std::to_string(m_limit) + " allowed");
     }
     const uint64_t generation = m_generation;
-    if (m_channel->queue(generation, frame, true) == WorkerChannel::Queued::OverBudget)
+    if (m_channel->queue(generation, std::move(frame), true) == WorkerChannel::Queued::OverBudget)
         m_channel->queue(generation,
             answerFrame(m_callId, false, {},
                 "The answers to the program's calls are too large together: over the "
@@ -447,7 +452,7 @@ WallOutcome serveRequest(const std::shared_ptr<WorkerChannel> &channel, const Re
     {
         std::lock_guard lock(channel->mutex);
         generation = ++channel->generation;
-        channel->answeredBytes = 0;
+        channel->unsentBytes = 0;
         channel->budgetTotal = budget.answersBytes;
         channel->outbox.clear();
     }
@@ -517,20 +522,35 @@ WallOutcome serveRequest(const std::shared_ptr<WorkerChannel> &channel, const Re
             std::lock_guard lock(channel->mutex);
             if (!channel->outbox.empty()) {
                 if (answersSent == answers.size()) {
-                    answers.clear();
+                    // The written answers' bytes go back; the queued ones are taken whole.
+                    std::string().swap(answers);
+                    answers.swap(channel->outbox);
                     answersSent = 0;
+                } else {
+                    // What was written goes first, so that only what waits is held.
+                    answers.erase(0, answersSent);
+                    answersSent = 0;
+                    answers += channel->outbox;
+                    std::string().swap(channel->outbox);
                 }
-                answers += channel->outbox;
-                channel->outbox.clear();
             }
         }
         char drain[64];
         while (::read(channel->wake[0], drain, sizeof drain) > 0) { }
         if (sent < frame.size() && !sendAll(channel->fd, frame, sent))
             return died();
-        if (sent == frame.size() && answersSent < answers.size()
-            && !sendAll(channel->fd, answers, answersSent))
-            return died();
+        if (sent == frame.size() && answersSent < answers.size()) {
+            if (!sendAll(channel->fd, answers, answersSent))
+                return died();
+            if (answersSent == answers.size()) {
+                std::string().swap(answers);
+                answersSent = 0;
+            }
+        }
+        {
+            std::lock_guard lock(channel->mutex);
+            channel->unsentBytes = answers.size() - answersSent;
+        }
 
         const auto now = Clock::now();
         if (now >= killAt())
@@ -641,10 +661,19 @@ WallOutcome serveRequest(const std::shared_ptr<WorkerChannel> &channel, const Re
                 if (payload.size() > (size_t(1) << 20))
                     channel->reader.release();
                 if (handlers.result) {
+                    struct Within
+                    {
+                        Within(Clock::time_point at) { tResultDeadline = at; }
+                        ~Within() { tResultDeadline = Clock::time_point::max(); }
+                    } within(timeoutMs < 0 ? Clock::time_point::max()
+                                           : ends.window + std::chrono::milliseconds(timeoutMs));
                     handlers.result(item->index, item->result);
                     item->result.value = HostValue();
                 }
-                if (Clock::now() >= killAt())
+                // A result is the run's only once it was read and taken within the run's own
+                // deadline: whenever the host got to it, a late one is a timeout.
+                if (timeoutMs >= 0
+                    && Clock::now() > ends.window + std::chrono::milliseconds(timeoutMs))
                     return stop(WallOutcome::End::Timeout, "deadline");
                 out.results.push_back(std::move(item->result));
                 // The run ended once its result was taken; the next run of a batch, which the
@@ -744,6 +773,11 @@ WallOutcome runInWorker(const Request &request, const WallHandlers &handlers)
         ends.end(Clock::now());
     noteEnd(out, ends.latestAfterDeadlineMs, request.limits.timeoutMs >= 0);
     return out;
+}
+
+std::chrono::steady_clock::time_point resultDeadline()
+{
+    return tResultDeadline;
 }
 
 WallStats wallStats()

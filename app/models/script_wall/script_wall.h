@@ -7,6 +7,7 @@
 #include "models/script_wall/script_frames.h"
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -55,6 +56,11 @@ struct WallHandlers
     // A run the host stops (a cancelled turn, too many calls): the worker is killed at once.
     std::shared_ptr<RunCancel> cancel;
 };
+
+// While a result handler runs on this thread, the deadline of the run whose result it takes
+// (else the far future): a handler that converts a large value reads the clock as it goes and
+// gives up once it passed, since the result then is a timeout.
+std::chrono::steady_clock::time_point resultDeadline();
 
 struct WallOutcome
 {

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -139,17 +141,88 @@ script::HostValue toHost(const Value &value)
     }
     if (value.isList()) {
         script::HostList list;
+        list.reserve(value.toList().size());
         for (const Value &element : value.toList())
             list.push_back(toHost(element));
         return HostValue(std::move(list));
     }
     if (value.isMap()) {
         script::HostMap map;
+        map.reserve(size_t(value.toMap().size()));
         for (const auto &[key, element] : value.toMap())
             map.emplace_back(HostValue(key.toStdString()), toHost(element));
         return HostValue(std::move(map));
     }
     return HostValue(value.toDisplayString().toStdString());
+}
+
+// A text from the worker as the script had it: a lone surrogate stays one code unit.
+QString workerText(const std::string &text)
+{
+    if (!script::wall::hasLoneSurrogate(text))
+        return QString::fromStdString(text);
+    QString out(qsizetype(text.size()), Qt::Uninitialized);
+    out.resize(
+        qsizetype(script::wall::utf16FromWorker(text, reinterpret_cast<char16_t *>(out.data()))));
+    return out;
+}
+
+// A result taken past its run's deadline is a timeout: its conversion gives up as it goes.
+struct LateResult
+{
+};
+void checkResultDeadline()
+{
+    thread_local uint32_t converted = 0;
+    if ((++converted & 4095) == 0
+        && std::chrono::steady_clock::now() > script::wall::resultDeadline())
+        throw LateResult {};
+}
+
+// The bytes of a value's JSON text as the reply writes it (each text escaped), counted until it
+// passes `limit`: a result goes back as JSON, and its escapes are what the host then keeps.
+size_t jsonTextBytes(const script::HostValue &value, size_t limit)
+{
+    using script::HostValue;
+    const auto text = [](const std::string &t) {
+        size_t bytes = 2;
+        for (const char c : t) {
+            const auto u = uint8_t(c);
+            bytes += u == '"' || u == '\\' || u == '\n' || u == '\r' || u == '\t' || u == '\b'
+                    || u == '\f'
+                ? 2
+                : u < 0x20 ? 6
+                           : 1;
+        }
+        return bytes;
+    };
+    switch (value.kind()) {
+    case HostValue::String:
+        return text(std::get<std::string>(value.v));
+    case HostValue::Opaque:
+        return text(value.opaque().text);
+    case HostValue::List: {
+        size_t bytes = 2;
+        for (const HostValue &element : *std::get<HostValue::List>(value.v)) {
+            if (bytes > limit)
+                break;
+            bytes += 1 + jsonTextBytes(element, limit - bytes);
+        }
+        return bytes;
+    }
+    case HostValue::Map: {
+        size_t bytes = 2;
+        for (const auto &[key, element] : *std::get<HostValue::Map>(value.v)) {
+            if (bytes > limit)
+                break;
+            bytes += 2 + jsonTextBytes(key, limit - bytes);
+            bytes += jsonTextBytes(element, limit - std::min(bytes, limit));
+        }
+        return bytes;
+    }
+    default:
+        return 32; // a number, a date's text, true, false, null
+    }
 }
 
 QString keyText(const script::HostValue &key);
@@ -167,17 +240,22 @@ Value fromHost(const script::HostValue &value)
     case HostValue::Double:
         return Value(std::get<double>(value.v));
     case HostValue::String:
-        return Value(QString::fromStdString(std::get<std::string>(value.v)));
+        return Value(workerText(std::get<std::string>(value.v)));
     case HostValue::List: {
         ValueList list;
-        for (const HostValue &element : *std::get<HostValue::List>(value.v))
+        list.reserve(std::get<HostValue::List>(value.v)->size());
+        for (const HostValue &element : *std::get<HostValue::List>(value.v)) {
+            checkResultDeadline();
             list.push_back(fromHost(element));
+        }
         return Value(std::move(list));
     }
     case HostValue::Map: {
         ValueMap map;
-        for (const auto &[key, element] : *std::get<HostValue::Map>(value.v))
+        for (const auto &[key, element] : *std::get<HostValue::Map>(value.v)) {
+            checkResultDeadline();
             map.insert(keyText(key), fromHost(element));
+        }
         return Value(std::move(map));
     }
     case HostValue::DateTime: {
@@ -185,7 +263,7 @@ Value fromHost(const script::HostValue &value)
         return Value(DateTime::fromMicrosecondsSinceEpoch(date.microseconds, date.isUtc));
     }
     case HostValue::Opaque:
-        return Value(QString::fromStdString(value.opaque().text));
+        return Value(workerText(value.opaque().text));
     default:
         return Value();
     }
@@ -219,9 +297,81 @@ std::string cutUtf8(const std::string &text, size_t maxBytes)
     return text.substr(0, end);
 }
 
+// A call's record keeps what it carried up to this many characters of its text: the answer
+// went to the program and is not held once it was sent.
+constexpr qsizetype kPreviewChars = 4096;
+
+// The text form of a value (as toDisplayString gives it) up to `limit` characters, made without
+// the whole; `complete` says whether it all fit.
+void previewInto(const Value &value, qsizetype limit, QString &out, bool &complete, int depth = 0)
+{
+    if (!complete)
+        return;
+    if (out.size() > limit || depth > 64) {
+        complete = false;
+        return;
+    }
+    if (value.isList()) {
+        out += QLatin1Char('[');
+        bool first = true;
+        for (const Value &item : value.toList()) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            previewInto(item, limit, out, complete, depth + 1);
+            if (!complete)
+                return;
+        }
+        out += QLatin1Char(']');
+    } else if (value.isMap()) {
+        out += QLatin1Char('{');
+        bool first = true;
+        for (const auto &[key, item] : value.toMap()) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            out += QStringView(key).left(limit - out.size() + 1);
+            out += QStringLiteral(": ");
+            previewInto(item, limit, out, complete, depth + 1);
+            if (!complete)
+                return;
+        }
+        out += QLatin1Char('}');
+    } else if (value.isString()) {
+        out += QStringView(value.toString()).left(limit - out.size() + 1);
+    } else {
+        out += value.toDisplayString();
+    }
+    if (out.size() > limit)
+        complete = false;
+}
+
+// What a record keeps of a value: the value when its text is short, else its text's start.
+Value kept(const Value &value)
+{
+    QString text;
+    bool complete = true;
+    previewInto(value, kPreviewChars, text, complete);
+    if (complete)
+        return value;
+    text.truncate(kPreviewChars);
+    return Value(text + QStringLiteral("… (cut: over %1 characters)").arg(kPreviewChars));
+}
+ValueMap keptArguments(const ValueMap &arguments)
+{
+    const Value value = kept(Value(arguments));
+    return value.isMap() ? value.toMap() : ValueMap {{QStringLiteral("preview"), value}};
+}
+
 struct RunState
 {
     std::mutex mutex;
+    // The program's calls are served by a few threads of the run's own, the rest waiting in
+    // turn: what they hold at once is a few answers, in a few allocator arenas, however many
+    // calls the program leaves waiting.
+    static constexpr int kCallThreads = 2;
+    std::deque<std::function<void()>> waiting;
+    int serving = 0;
     std::condition_variable changed;
     QStringList logs;
     qsizetype logBytes = 0;
@@ -237,6 +387,30 @@ struct RunState
     std::atomic<bool> stopped {false};
     QString stopReason;
     std::shared_ptr<script::RunCancel> cancel = std::make_shared<script::RunCancel>();
+
+    static void serve(const std::shared_ptr<RunState> &state, std::function<void()> call)
+    {
+        std::lock_guard lock(state->mutex);
+        state->waiting.push_back(std::move(call));
+        if (state->serving == kCallThreads)
+            return;
+        ++state->serving;
+        std::thread([state] {
+            for (;;) {
+                std::function<void()> next;
+                {
+                    std::lock_guard lock(state->mutex);
+                    if (state->waiting.empty()) {
+                        --state->serving;
+                        return;
+                    }
+                    next = std::move(state->waiting.front());
+                    state->waiting.pop_front();
+                }
+                next();
+            }
+        }).detach();
+    }
 
     void stop(const QString &reason)
     {
@@ -620,22 +794,9 @@ SandboxedCodeExecutor::SandboxedCodeExecutor(const MCP &mcp,
 
 namespace {
 
-// The program's size as the worker reads it, in UTF-8 bytes, without converting it.
-size_t utf8Size(QStringView text)
+std::u16string_view utf16Of(const QString &text)
 {
-    size_t bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80)
-            bytes += 1;
-        else if (u < 0x800)
-            bytes += 2;
-        else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            bytes += 4, ++i;
-        else
-            bytes += 3;
-    }
-    return bytes;
+    return {reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())};
 }
 
 // Stops the turn's cancel watcher however the run ends.
@@ -679,16 +840,14 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
                 state->changed.wait_for(lock, milliseconds(20));
             }
         });
-    // A program the worker would refuse for its size is refused before anything reads it.
-    if (utf8Size(code) > script::kMaxSourceBytes) {
-        const qsizetype eol = code.indexOf(QLatin1Char('\n'));
-        script::CompileError tooLarge;
-        tooLarge.message = "Source is larger than 1 MiB";
-        tooLarge.fragment = code.left(std::min<qsizetype>(eol < 0 ? 40 : eol, 40)).toStdString();
-        tooLarge.file = "main.dart";
+    // A program the worker would refuse for its size, once wrapped, is refused before anything
+    // reads it, naming the program's own first line.
+    static const size_t wrapperBytes
+        = script::wall::utf8Size(utf16Of(wrapCodeWithBridges(QString()).text));
+    if (script::wall::utf8Size(utf16Of(code)) + wrapperBytes + 1 > script::kMaxSourceBytes) {
         const int offset = wrapCodeWithBridges(QString()).userLineOffset;
-        tooLarge.line = offset + 1;
-        tooLarge.column = 1;
+        const script::CompileError tooLarge
+            = script::wall::sourceTooLarge(utf16Of(code), "main.dart", offset + 1);
         const QString error = QString::fromStdString(tooLarge.text());
         result.errors << QStringLiteral("Execution error:\n") + error
                 + QStringLiteral("\nStack trace:\n");
@@ -723,14 +882,18 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         if (state->logsCut)
             return script::HostValue();
         const script::HostValue &message = call.positional[0];
-        const qsizetype left = kMaxLogBytes - state->logBytes;
-        QString line = message.kind() == script::HostValue::String ? QString::fromStdString(cutUtf8(
-                           std::get<std::string>(message.v), size_t(std::max<qsizetype>(left, 0))))
-                                                                   : textOf(message).left(left);
-        const bool cut = message.kind() == script::HostValue::String
-            ? qsizetype(std::get<std::string>(message.v).size()) > left
-            : line.size() >= left;
-        state->logBytes += line.toUtf8().size();
+        // Each kept line costs its own keeping too, so that empty lines count.
+        constexpr qsizetype kLineCost = 32;
+        const qsizetype left = std::max<qsizetype>(kMaxLogBytes - state->logBytes - kLineCost, 0);
+        const bool isText = message.kind() == script::HostValue::String;
+        QString line = isText ? workerText(cutUtf8(std::get<std::string>(message.v), size_t(left)))
+                              : textOf(message).left(left);
+        const bool cut = isText ? qsizetype(std::get<std::string>(message.v).size()) > left
+                                : line.size() >= left;
+        state->logBytes
+            += (isText ? qsizetype(std::min(std::get<std::string>(message.v).size(), size_t(left)))
+                       : line.size() * 3)
+            + kLineCost;
         if (!line.isEmpty() || !cut)
             state->logs << line;
         if (cut) {
@@ -740,7 +903,7 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         }
         return script::HostValue();
     };
-    // A program's tool call, asked by the worker: answered from a thread of its own.
+    // A program's tool call, asked by the worker: answered on the run's thread of calls.
     auto tool = [state, mcp, gate, conversation, turnMessage, maxCalls](
                     const script::HostCall &call,
                     std::shared_ptr<script::wall::CallReply> pending) {
@@ -764,70 +927,78 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
             }
             ++state->outstanding;
         }
-        std::thread([state, mcp, gate, conversation, turnMessage, name, arguments, pending] {
-            try {
-                ToolCallRecord record;
-                record.toolName = name;
-                record.arguments = arguments;
-                const auto started = steady_clock::now();
-                auto fail = [&](const QString &error, const std::optional<ValueMap> &metadata) {
-                    record.executionTime
-                        = duration_cast<microseconds>(steady_clock::now() - started);
-                    QString text = QStringLiteral("Tool ") + name
-                        + QStringLiteral(" failed.\nError: ") + error;
-                    if (metadata && !metadata->isEmpty())
-                        text += QStringLiteral("\nMetadata: ") + Value(*metadata).toDisplayString();
-                    // The record keeps the arguments; the text shows their start only.
-                    text += QStringLiteral("\nArguments: ") + argumentsText(arguments);
-                    recordFailure(
-                        *state, record, text, ErrorParser::parseToolError(name, error, metadata));
-                    pending->fail(text.toStdString());
-                };
-                toolLog().debug(QStringLiteral("Executing tool from code: ") + name);
-                if (normalizedToolName(name) == QLatin1String("run_code")) {
-                    fail(QStringLiteral("run_code cannot be called from code"), std::nullopt);
-                } else if (gate && gate->approve && !gate->approve(name, arguments, [state] {
-                               return state->stopped.load() || state->cancel->isCancelled();
-                           })) {
-                    fail(state->stopped.load() || state->cancel->isCancelled()
-                            ? QStringLiteral("The program stopped before the call was approved")
-                            : QStringLiteral("The user rejected the call"),
-                        std::nullopt);
-                } else if (state->stopped.load() || state->cancel->isCancelled()) {
-                    fail(QStringLiteral("The program stopped before the call ran"), std::nullopt);
-                } else {
-                    ToolCall toolCall {name, arguments};
-                    toolCall.conversationId = conversation;
-                    toolCall.messageId = turnMessage;
-                    toolCall.gate = gate;
-                    // The turn's overrides serve code's calls too, as its gate decided on them.
-                    const ToolExecutionResult answer
-                        = mcp->execute(toolCall, gate ? &gate->overrides : nullptr);
-                    if (answer.isSuccess()) {
+        RunState::serve(
+            state, [state, mcp, gate, conversation, turnMessage, name, arguments, pending] {
+                try {
+                    ToolCallRecord record;
+                    record.toolName = name;
+                    record.arguments = keptArguments(arguments);
+                    const auto started = steady_clock::now();
+                    auto fail = [&](const QString &error, const std::optional<ValueMap> &metadata) {
                         record.executionTime
                             = duration_cast<microseconds>(steady_clock::now() - started);
-                        record.result = answer.data;
-                        {
-                            std::lock_guard lock(state->mutex);
-                            state->calls.push_back(record);
-                        }
-                        pending->complete(toHost(answer.data));
+                        QString text = QStringLiteral("Tool ") + name
+                            + QStringLiteral(" failed.\nError: ") + error;
+                        if (metadata && !metadata->isEmpty())
+                            text += QStringLiteral("\nMetadata: ")
+                                + Value(*metadata).toDisplayString();
+                        // The record keeps the arguments; the text shows their start only.
+                        text += QStringLiteral("\nArguments: ") + argumentsText(arguments);
+                        recordFailure(*state, record, text,
+                            ErrorParser::parseToolError(name, error, metadata));
+                        pending->fail(text.toStdString());
+                    };
+                    toolLog().debug(QStringLiteral("Executing tool from code: ") + name);
+                    if (normalizedToolName(name) == QLatin1String("run_code")) {
+                        fail(QStringLiteral("run_code cannot be called from code"), std::nullopt);
+                    } else if (gate && gate->approve && !gate->approve(name, arguments, [state] {
+                                   return state->stopped.load() || state->cancel->isCancelled();
+                               })) {
+                        fail(state->stopped.load() || state->cancel->isCancelled()
+                                ? QStringLiteral("The program stopped before the call was approved")
+                                : QStringLiteral("The user rejected the call"),
+                            std::nullopt);
+                    } else if (state->stopped.load() || state->cancel->isCancelled()) {
+                        fail(QStringLiteral("The program stopped before the call ran"),
+                            std::nullopt);
                     } else {
-                        fail(*answer.error, answer.metadata);
+                        ToolCall toolCall {name, arguments};
+                        toolCall.conversationId = conversation;
+                        toolCall.messageId = turnMessage;
+                        toolCall.gate = gate;
+                        // The turn's overrides serve code's calls too, as its gate decided on them.
+                        ToolExecutionResult answer
+                            = mcp->execute(toolCall, gate ? &gate->overrides : nullptr);
+                        if (answer.isSuccess()) {
+                            record.executionTime
+                                = duration_cast<microseconds>(steady_clock::now() - started);
+                            record.result = kept(answer.data);
+                            {
+                                std::lock_guard lock(state->mutex);
+                                state->calls.push_back(std::move(record));
+                            }
+                            // Each copy goes as soon as the next is made: the answer, its host
+                            // value, its frame.
+                            script::HostValue host = toHost(answer.data);
+                            answer.data = Value();
+                            pending->complete(host);
+                        } else {
+                            fail(*answer.error, answer.metadata);
+                        }
                     }
+                    toolLog().debug(
+                        QStringLiteral("Tool from code done: %1 in %2 ms")
+                            .arg(name)
+                            .arg(duration_cast<milliseconds>(steady_clock::now() - started)
+                                     .count()));
+                } catch (...) {
+                    // Nothing may leave the thread's first frame; the program sees the call fail.
+                    pending->fail("Tool call failed: out of memory");
                 }
-                toolLog().debug(
-                    QStringLiteral("Tool from code done: %1 in %2 ms")
-                        .arg(name)
-                        .arg(duration_cast<milliseconds>(steady_clock::now() - started).count()));
-            } catch (...) {
-                // Nothing may leave the thread's first frame; the program sees the call fail.
-                pending->fail("Tool call failed: out of memory");
-            }
-            std::lock_guard lock(state->mutex);
-            --state->outstanding;
-            state->changed.notify_all();
-        }).detach();
+                std::lock_guard lock(state->mutex);
+                --state->outstanding;
+                state->changed.notify_all();
+            });
     };
 
     script::wall::Request request;
@@ -856,9 +1027,20 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
               std::shared_ptr<script::wall::CallReply> reply) { tool(call, std::move(reply)); };
     // The value is taken as it is read, within the run's deadline.
     Value returned;
-    handlers.result = [&returned](size_t, script::RunResult &run) {
-        if (run.status == script::RunStatus::Ok)
+    bool jsonTooLarge = false;
+    handlers.result = [&returned, &jsonTooLarge](size_t, script::RunResult &run) {
+        if (run.status != script::RunStatus::Ok)
+            return;
+        // Its escapes may make the reply's text several times the result's own size.
+        if (jsonTextBytes(run.value, size_t(kMaxToolAnswerBytes)) > size_t(kMaxToolAnswerBytes)) {
+            jsonTooLarge = true;
+            return;
+        }
+        try {
             returned = fromHost(run.value);
+        } catch (const LateResult &) {
+            returned = Value(); // the wall ends the run as timed out
+        }
     };
 
     // The worker compiles and runs the program; the host kills it at the deadline.
@@ -925,19 +1107,30 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
     // interpreter made of the stop.
     const script::RunStatus status
         = state->stopReason.isEmpty() ? run.status : script::RunStatus::Cancelled;
-    if (!stopped.isEmpty() && state->stopReason.isEmpty()) {
-        // The worker died (a crash, its memory bound) or broke the protocol.
-        const QString text = QStringLiteral("The script stopped unexpectedly: ") + stopped;
-        toolLog().error(text);
+    const auto runError = [&result](const QString &text) {
         result.errors << text;
         StructuredError report;
         report.type = ExecutionErrorType::runtimeError;
         report.message = text;
         result.structuredErrors.push_back(report);
+    };
+    if (!stopped.isEmpty() && state->stopReason.isEmpty()) {
+        // The worker died (a crash, its memory bound) or broke the protocol.
+        const QString text = QStringLiteral("The script stopped unexpectedly: ") + stopped;
+        toolLog().error(text);
+        runError(text);
         return result;
     }
     switch (status) {
     case script::RunStatus::Ok:
+        if (jsonTooLarge) {
+            const QString text
+                = QStringLiteral("Execution stopped: Result too large: over %1 bytes as JSON text")
+                      .arg(kMaxToolAnswerBytes);
+            toolLog().warning(text);
+            runError(text);
+            break;
+        }
         result.returnValue = std::move(returned);
         break;
     case script::RunStatus::Uncaught:
@@ -950,11 +1143,7 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
             = state->stopReason.isEmpty() ? QString::fromStdString(run.error) : state->stopReason;
         const QString text = QStringLiteral("Execution stopped: ") + reason;
         toolLog().warning(text);
-        result.errors << text;
-        StructuredError report;
-        report.type = ExecutionErrorType::runtimeError;
-        report.message = text;
-        result.structuredErrors.push_back(report);
+        runError(text);
         break;
     }
     }

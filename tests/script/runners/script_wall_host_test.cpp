@@ -8,6 +8,7 @@
 #include "models/script_wall/script_wall.h"
 #include "views/agent_tools/code_runner.h"
 
+#include "host_growth.h"
 #include "support/resident_memory.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <thread>
-
-#include <malloc.h>
 
 namespace velmora {
 namespace {
 
+using test::Growth;
+using test::hostGrowth;
 using test::kResidentMeasured;
 
 // What the host may take for any run or batch beyond what its caller keeps.
@@ -33,40 +33,6 @@ constexpr int64_t kKeptBound = int64_t(96) << 20;
 // held, and the figures are printed.
 constexpr int64_t kLateAimMs = 250;
 constexpr int64_t kLateGateMs = 1500;
-
-int64_t statusBytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0)
-            return std::atoll(line.c_str() + n) * 1024;
-    return 0;
-}
-
-struct Growth
-{
-    int64_t peak = 0; // the highest resident size above what the process held before
-    int64_t beyondKept = 0; // the peak above what stays once the work is done
-};
-
-// The peak is reset first, and memory freed before is given back, so that none of it hides what
-// the work takes; what the caller keeps is what stays resident once the freed is given back.
-template<typename F> Growth hostGrowth(F &&work)
-{
-    malloc_trim(0);
-    {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-    }
-    const int64_t before = statusBytes("VmRSS:");
-    work();
-    const int64_t peak = statusBytes("VmHWM:");
-    malloc_trim(0);
-    const int64_t after = statusBytes("VmRSS:");
-    return {peak - before, peak - std::max(before, after)};
-}
 
 struct Ending
 {

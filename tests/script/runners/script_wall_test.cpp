@@ -301,22 +301,41 @@ TEST(ScriptWall, answers_to_a_scripts_calls_keep_to_the_budget)
                                 "  }\n"
                                 "  return seen.join('|');\n"
                                 "}\n";
+    // Every call asked before any answer is awaited: the answers wait on the host together.
+    const std::string together = "Future<String> main(dynamic ask, int times) async {\n"
+                                 "  final List<Future<dynamic>> asked = <Future<dynamic>>[];\n"
+                                 "  for (int i = 0; i < times; i++) asked.add(ask(i));\n"
+                                 "  final List<String> seen = <String>[];\n"
+                                 "  for (final Future<dynamic> f in asked) {\n"
+                                 "    try {\n"
+                                 "      final dynamic v = await f;\n"
+                                 "      seen.add('${v.length}');\n"
+                                 "    } catch (e) {\n"
+                                 "      seen.add('$e');\n"
+                                 "    }\n"
+                                 "  }\n"
+                                 "  return seen.join('|');\n"
+                                 "}\n";
     struct Case
     {
         const char *name;
         size_t answerBytes;
         int times;
         std::vector<std::string> parts; // each in the result, in this order
+        bool held = false; // the answers are given once every call came, all at once
     };
     const size_t kib = 1024;
     const Case cases[] = {
         {"small answers pass", 10 * kib, 3, {"10240|10240|10240"}},
         {"one answer over its own cap", 300 * kib, 1, {"too large for the program"}},
-        {"answers over the total", 200 * kib, 3, {"204800|204800|", "too large together"}},
+        // What was written to the worker is no longer the host's: the budget counts what waits.
+        {"answers written one by one pass", 200 * kib, 3, {"204800|204800|204800"}},
+        {"answers held at once over the budget", 200 * kib, 3,
+            {"204800|204800|", "too large together"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Request q = plainRequest(program);
+        Request q = plainRequest(c.held ? together : program);
         q.slots = {FunctionSlot {"ask", true}};
         Argument ask;
         ask.slot = 0;
@@ -327,8 +346,14 @@ TEST(ScriptWall, answers_to_a_scripts_calls_keep_to_the_budget)
         q.budget.answersBytes = 500 * kib;
         WallHandlers handlers;
         const size_t size = c.answerBytes;
-        handlers.call = [size](size_t, int, const HostCall &, std::shared_ptr<CallReply> reply) {
-            reply->complete(HostValue(std::string(size, 'a')));
+        std::vector<std::shared_ptr<CallReply>> waiting;
+        handlers.call = [&, size](size_t, int, const HostCall &, std::shared_ptr<CallReply> reply) {
+            waiting.push_back(std::move(reply));
+            if (c.held && int(waiting.size()) < c.times)
+                return;
+            for (const auto &r : waiting)
+                r->complete(HostValue(std::string(size, 'a')));
+            waiting.clear();
         };
         const WallOutcome out = runInWorker(q, handlers);
         ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;

@@ -1,0 +1,343 @@
+// What the host keeps of a run is what crosses the wall at its real size: tool answers handed to
+// the program and not kept, the reply's text, results, and a script's own source before it is
+// read. Each case runs through a host entry (the code runner, and its tool entry up to the
+// reply's JSON as a transcript keeps it) and its peak resident growth is measured.
+
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/json.h"
+#include "features/agent_transport/mcp/mcp.h"
+#include "features/custom_metrics/custom_script_evaluator.h"
+#include "models/script_wall/script_wall.h"
+#include "views/agent_tools/code_runner.h"
+
+#include "host_growth.h"
+#include "support/resident_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace velmora::wall_kept {
+namespace {
+
+using test::hostGrowth;
+using test::kResidentMeasured;
+
+// The host's growth for any run, whatever crossed the wall.
+constexpr int64_t kGrowthBound = int64_t(64) << 20;
+// How late a run may end: the aim is 250 ms, printed; the gate leaves room for a loaded machine.
+constexpr int64_t kLateAimMs = 250;
+constexpr int64_t kLateGateMs = 1500;
+
+// Tools that answer much: the registry's answers live for the whole process.
+MCP &answeringTools()
+{
+    static MCP &mcp = []() -> MCP & {
+        auto *m = new MCP;
+        m->registerTool("rows", [](const ValueMap &) {
+            ValueList rows;
+            rows.reserve(300'000);
+            for (int i = 0; i < 300'000; ++i)
+                rows.push_back(Value(i));
+            return Value(std::move(rows));
+        });
+        m->registerTool("blob", [](const ValueMap &) {
+            ValueList rows;
+            for (int i = 0; i < 4; ++i)
+                rows.push_back(Value(ValueMap {{"text", QString(1'000'000, QLatin1Char('x'))}}));
+            return Value(std::move(rows));
+        });
+        return *m;
+    }();
+    return mcp;
+}
+
+struct KeptCase
+{
+    std::string name;
+    QString program;
+    int64_t deadlineMs;
+    bool throughTool; // the tool entry and the reply's JSON text, as a transcript keeps it
+    std::string value; // the result's text, or a part of the error when `error`
+    bool error = false;
+};
+
+struct Ran
+{
+    QString value;
+    QString error;
+    qsizetype replyChars = 0;
+    qsizetype keptOfCalls = 0; // characters the records of the calls keep
+};
+
+Ran runCase(const KeptCase &c)
+{
+    Ran out;
+    CodeRunLimits limits;
+    limits.deadline = std::chrono::milliseconds(c.deadlineMs);
+    if (!c.throughTool) {
+        SandboxedCodeExecutor executor(answeringTools(), nullptr, std::nullopt, limits);
+        const CodeExecutionResult result = executor.execute(c.program);
+        const Value &v = result.returnValue;
+        out.value = v.isString() ? v.toString() : v.toDisplayString();
+        out.error = result.errors.join(QLatin1Char('\n'));
+        for (const ToolCallRecord &record : result.toolCalls)
+            out.keptOfCalls += toJsonText(Value(record.toJson())).size();
+        return out;
+    }
+    ServiceRegistry registry;
+    registry.put(std::shared_ptr<MCP>(&answeringTools(), [](MCP *) {}));
+    const Value reply = runCodeTool(registry, {{"code", c.program}});
+    const QString json = toJsonText(reply);
+    out.replyChars = json.size();
+    const Value &v = reply.toMap().value(u"result");
+    out.value = v.isString() ? v.toString() : v.toDisplayString();
+    out.error = reply.toMap().value(u"error").toString();
+    for (const Value &record : reply.toMap().value(u"tool_calls").toList())
+        out.keptOfCalls += toJsonText(record).size();
+    return out;
+}
+
+void runKept(const std::vector<KeptCase> &cases);
+
+TEST(WhatTheHostKeeps, tool_answers_go_to_the_program_and_are_not_kept)
+{
+    const QString awaitedRows = QStringLiteral("Future<dynamic> main() async {\n"
+                                               "  var total = 0;\n"
+                                               "  for (var i = 0; i < 12; i++) {\n"
+                                               "    final r = await _toolExecutor('rows', {});\n"
+                                               "    total += r.length;\n"
+                                               "  }\n"
+                                               "  return total;\n"
+                                               "}\n");
+    const QString awaitedBlobs = QStringLiteral("Future<dynamic> main() async {\n"
+                                                "  var total = 0;\n"
+                                                "  for (var i = 0; i < 100; i++) {\n"
+                                                "    final r = await _toolExecutor('blob', {});\n"
+                                                "    total += r[0]['text'].length;\n"
+                                                "  }\n"
+                                                "  return total;\n"
+                                                "}\n");
+    // Every call asked before one is awaited: the answers wait on the host together.
+    const QString askedTogether
+        = QStringLiteral("Future<dynamic> main() async {\n"
+                         "  final asked = <Future<dynamic>>[];\n"
+                         "  for (var i = 0; i < 12; i++) asked.add(_toolExecutor('blob', {}));\n"
+                         "  try {\n"
+                         "    await Future.wait(asked);\n"
+                         "  } catch (e) {\n"
+                         "    if (!'$e'.contains('too large together')) rethrow;\n"
+                         "  }\n"
+                         "  return 'done';\n"
+                         "}\n");
+    const std::vector<KeptCase> cases {
+        {"12 answers of 300,000 ints, awaited", awaitedRows, 30'000, false, "3600000"},
+        {"12 answers of 300,000 ints, through the tool", awaitedRows, 30'000, true, "3600000"},
+        {"100 answers of four 1 MB rows", awaitedBlobs, 30'000, false, "100000000"},
+        {"100 answers of four 1 MB rows, through the tool", awaitedBlobs, 30'000, true,
+            "100000000"},
+        {"12 answers of four 1 MB rows asked together", askedTogether, 30'000, false, "done"},
+        {"12 answers of 300,000 ints at a 2 s deadline",
+            QStringLiteral("Future<dynamic> main() async {\n"
+                           "  for (var i = 0; i < 12; i++) await _toolExecutor('rows', {});\n"
+                           "  while (true) {}\n"
+                           "}\n"),
+            2'000, false, "timed out", true},
+    };
+    runKept(cases);
+}
+
+TEST(WhatTheHostKeeps, a_result_is_counted_at_its_replys_escaped_length)
+{
+    const QString control
+        = QStringLiteral("dynamic main() => String.fromCharCode(1) * 27000000;\n");
+    const QString nul = QStringLiteral("dynamic main() => String.fromCharCode(0) * 27000000;\n");
+    const QString quotes = QStringLiteral("dynamic main() => '\"\\\\' * 13500000;\n");
+    const QString plain = QStringLiteral("dynamic main() => 'x' * 8000000;\n");
+    runKept({
+        {"27 M control characters", control, 30'000, false, "Result too large", true},
+        {"27 M control characters, through the tool", control, 30'000, true, "Result too large",
+            true},
+        {"27 M NULs, through the tool", nul, 30'000, true, "Result too large", true},
+        {"13.5 M quotes and backslashes, through the tool", quotes, 30'000, true,
+            "Result too large", true},
+        {"8 M plain characters, through the tool", plain, 30'000, true, "", false},
+    });
+}
+
+void runKept(const std::vector<KeptCase> &cases)
+{
+    for (const KeptCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ran ran;
+        const auto started = std::chrono::steady_clock::now();
+        const test::Growth growth = hostGrowth([&] { ran = runCase(c); });
+        const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+                               .count();
+        std::printf("%-50s %5lld ms (%lld past its deadline), host +%lld MB, reply %lld "
+                    "characters, records %lld characters\n",
+            c.name.c_str(), (long long)ms, (long long)(ms - c.deadlineMs),
+            (long long)(growth.peak >> 20), (long long)ran.replyChars, (long long)ran.keptOfCalls);
+        if (c.value.empty()) {
+            EXPECT_TRUE(ran.error.isEmpty()) << ran.error.left(300).toStdString();
+        } else if (c.error) {
+            EXPECT_TRUE(ran.error.contains(QString::fromStdString(c.value)))
+                << ran.error.left(300).toStdString();
+            EXPECT_LE(ms - c.deadlineMs, kLateGateMs);
+            if (ms - c.deadlineMs > kLateAimMs)
+                std::printf("  (past the %lld ms aim on this machine)\n", (long long)kLateAimMs);
+        } else {
+            EXPECT_TRUE(ran.error.isEmpty()) << ran.error.left(300).toStdString();
+            EXPECT_EQ(ran.value.toStdString(), c.value);
+        }
+        // A record keeps a preview of a few KB a call, never the answer.
+        EXPECT_LT(ran.keptOfCalls, qsizetype(100) * 5000);
+        if (kResidentMeasured) {
+            EXPECT_LT(growth.peak, kGrowthBound);
+        }
+    }
+}
+
+TEST(WhatTheHostKeeps, text_crosses_the_wall_as_the_script_had_it)
+{
+    // A lone surrogate of each kind and a pair, beside plain text: each code unit arrives as it
+    // was, as a value, a map's key and a logged line.
+    const QString expected = QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00)
+        + QChar(0xD83D) + QChar(0xDE00);
+    const QString make = QStringLiteral(
+        "String.fromCharCode(0xD800) + 'a' + String.fromCharCode(0xDC00) + '\\u{1F600}'");
+    {
+        SandboxedCodeExecutor executor(answeringTools());
+        const CodeExecutionResult r = executor.execute(
+            QStringLiteral("dynamic main() {\n  final t = %1;\n  logger.log(t);\n"
+                           "  return {t: t};\n}\n")
+                .arg(make));
+        ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").toStdString();
+        ASSERT_TRUE(r.returnValue.isMap());
+        ASSERT_EQ(r.returnValue.toMap().size(), 1);
+        EXPECT_EQ(r.returnValue.toMap().begin()->first, expected);
+        EXPECT_EQ(r.returnValue.toMap().begin()->second.toString(), expected);
+        EXPECT_EQ(r.logs, QStringList {expected});
+    }
+    {
+        CustomScriptEvaluator evaluator;
+        CustomVelmoraScript script;
+        script.id = script.name = QStringLiteral("units");
+        script.scriptType = ScriptType::date;
+        script.executionTimeout = Duration::milliseconds(5000);
+        script.script = QStringLiteral("dynamic units(dynamic args) {\n  final t = %1;\n"
+                                       "  logger.log(t);\n  return {'v': t, t: 1};\n}\n")
+                            .arg(make);
+        const CustomScriptEvaluateResult r
+            = evaluator.evaluate(script, {ValueMap {{QStringLiteral("x"), 1}}});
+        ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").toStdString();
+        ASSERT_EQ(r.originalResult.toList().size(), 1u);
+        const ValueMap day = r.originalResult.toList().front().toMap();
+        EXPECT_EQ(day.value(u"v").toString(), expected);
+        EXPECT_TRUE(day.contains(expected));
+        EXPECT_EQ(r.logs, QStringList {expected});
+    }
+    // Five million of them stay five million code units: the host's copy is the script's size.
+    SandboxedCodeExecutor executor(answeringTools());
+    CodeExecutionResult r;
+    const test::Growth growth = hostGrowth([&] {
+        r = executor.execute(
+            QStringLiteral("dynamic main() => String.fromCharCode(0xD800) * 5000000;\n"));
+    });
+    std::printf("five million lone surrogates: host +%lld MB\n", (long long)(growth.peak >> 20));
+    ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").left(300).toStdString();
+    EXPECT_EQ(r.returnValue.toString().size(), 5'000'000);
+    EXPECT_EQ(r.returnValue.toString().at(4'999'999), QChar(0xD800));
+}
+
+CustomVelmoraScript scriptOf(ScriptType type, const QString &text)
+{
+    CustomVelmoraScript script;
+    script.id = QStringLiteral("kept");
+    script.name = QStringLiteral("kept");
+    script.scriptType = type;
+    script.executionTimeout = Duration::milliseconds(2000);
+    script.script = text;
+    return script;
+}
+
+TEST(WhatTheHostKeeps, a_source_over_the_cap_is_refused_before_it_is_read)
+{
+    const QString body = QStringLiteral("\ndynamic kept(dynamic args) {\n  return {'v': 1};\n}\n");
+    // The user's texts are the caller's: made before the growth is measured.
+    const QString hundredMegabytes
+        = QStringLiteral("// a long note\n") + QString(100'000'000, QLatin1Char('x')) + body;
+    const QString importLines = QStringLiteral("import 'dart:math';\n").repeated(600'000) + body;
+    // Three bytes a character: under the cap as the text's own bytes, over it once wrapped.
+    const QString nearTheCap = QStringLiteral("int main() => 1;\n// ")
+        + QString(349'000, QChar(0x20AC)) + QStringLiteral("\n");
+    struct Row
+    {
+        std::string name;
+        std::function<QString()> run; // the error texts
+        std::string file; // where the refusal points
+        std::string fragment;
+    };
+    const std::vector<Row> rows {
+        {"a date script of 100 MB over a year",
+            [&] {
+                CustomScriptEvaluator evaluator;
+                std::vector<ValueMap> days(365, ValueMap {{QStringLiteral("x"), 1}});
+                return evaluator.evaluate(scriptOf(ScriptType::date, hundredMegabytes), days)
+                    .errors.join(QLatin1Char('\n'));
+            },
+            "script.dart:1:1", "// a long note"},
+        {"a session script of 600,000 import lines over 1,000 sessions",
+            [&] {
+                CustomScriptEvaluator evaluator;
+                std::vector<ValueMap> sessions(1000, ValueMap {{QStringLiteral("x"), 1}});
+                QString errors;
+                for (const CustomScriptEvaluateResult &r : evaluator.evaluateSingleAll(
+                         scriptOf(ScriptType::session, importLines), sessions))
+                    errors += r.errors.join(QLatin1Char('\n'));
+                return errors.left(100'000);
+            },
+            "script.dart:1:1", "import 'dart:math';"},
+        {"the check of a date script of 100 MB",
+            [&] {
+                const auto problem
+                    = customScriptCompileProblem(scriptOf(ScriptType::date, hundredMegabytes));
+                return problem ? problem->message : QString();
+            },
+            "script.dart:1:1", "// a long note"},
+        {"a program of three-byte characters near the cap",
+            [&] {
+                SandboxedCodeExecutor executor(answeringTools());
+                return executor.execute(nearTheCap).errors.join(QLatin1Char('\n'));
+            },
+            "main.dart", "int main() => 1;"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString error;
+        const auto started = std::chrono::steady_clock::now();
+        const test::Growth growth = hostGrowth([&] { error = row.run(); });
+        std::printf("%-60s %5lld ms, host +%lld MB\n", row.name.c_str(),
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started)
+                .count(),
+            (long long)(growth.peak >> 20));
+        EXPECT_TRUE(error.contains(QStringLiteral("Source is larger than 1 MiB")))
+            << error.left(300).toStdString();
+        EXPECT_TRUE(error.contains(QString::fromStdString("\"" + row.fragment + "\"")))
+            << error.left(300).toStdString();
+        EXPECT_TRUE(error.contains(QString::fromStdString(row.file)))
+            << error.left(300).toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("Logger"))) << error.left(300).toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("Bridge"))) << error.left(300).toStdString();
+        if (kResidentMeasured) {
+            EXPECT_LT(growth.peak, int64_t(8) << 20);
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora::wall_kept
