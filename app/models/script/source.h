@@ -43,5 +43,7 @@ struct CompileError
 inline constexpr size_t kMaxSourceBytes = 1024 * 1024;
 // Deeper expressions, blocks or types are refused, so that no text overflows the stack.
 inline constexpr int kMaxNesting = 256;
+// A value crossing between a run and its host may nest this many lists or maps, no more.
+inline constexpr int kMaxHostValueDepth = 600;
 
 } // namespace velmora::script

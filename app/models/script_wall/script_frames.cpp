@@ -61,7 +61,8 @@ public:
     size_t cost() const { return m_cost; }
     void value(const HostValue &v, int depth = 0)
     {
-        if (depth > kMaxValueDepth)
+        const bool container = v.kind() == HostValue::List || v.kind() == HostValue::Map;
+        if (depth > kMaxValueDepth || (container && depth >= kMaxValueDepth))
             throw EncodeError {"a value nested too deep to pass"};
         m_cost += v.kind() == HostValue::List || v.kind() == HostValue::Map ? kContainerCost
                                                                             : kNodeCost;
@@ -215,6 +216,10 @@ public:
             return {};
         }
         const uint8_t tag = u8();
+        if ((tag == TagList || tag == TagMap) && depth >= kMaxValueDepth) {
+            m_ok = false;
+            return {};
+        }
         if (!charge(tag == TagList || tag == TagMap ? kContainerCost : kNodeCost))
             return {};
         switch (tag) {

@@ -36,8 +36,8 @@ inline constexpr size_t kFrameHeader = 5;
 inline constexpr size_t kMaxNotifyPayload = size_t(2) << 20;
 inline constexpr size_t kMaxCallPayload = size_t(32) << 20;
 inline constexpr size_t kMaxSmallPayload = size_t(64) << 10; // a start, an end
-// Nested values deeper than this are refused on either side.
-inline constexpr int kMaxValueDepth = 600;
+// A value may nest this many lists or maps, no more, on either side.
+inline constexpr int kMaxValueDepth = kMaxHostValueDepth;
 
 // What a value costs the host that reads it: its frame's bytes and the value made of them. Both
 // sides count it alike before anything is kept: a node, a list's or a map's node, and each byte

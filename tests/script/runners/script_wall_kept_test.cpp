@@ -7,6 +7,7 @@
 #include "core/foundation/types/json.h"
 #include "features/agent_transport/mcp/mcp.h"
 #include "features/custom_metrics/custom_script_evaluator.h"
+#include "models/script/source.h"
 #include "models/script_wall/script_wall.h"
 #include "views/agent_tools/code_runner.h"
 
@@ -42,6 +43,13 @@ MCP &answeringTools()
             for (int i = 0; i < 300'000; ++i)
                 rows.push_back(Value(i));
             return Value(std::move(rows));
+        });
+        // A list nested `depth` deep around 1.
+        m->registerTool("nest", [](const ValueMap &arguments) {
+            Value v(1);
+            for (int64_t i = 0; i < arguments.value(u"depth").toInt(); ++i)
+                v = Value(ValueList {v});
+            return v;
         });
         m->registerTool("blob", [](const ValueMap &) {
             ValueList rows;
@@ -251,6 +259,86 @@ TEST(WhatTheHostKeeps, text_crosses_the_wall_as_the_script_had_it)
     ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").left(300).toStdString();
     EXPECT_EQ(r.returnValue.toString().size(), 5'000'000);
     EXPECT_EQ(r.returnValue.toString().at(4'999'999), QChar(0xD800));
+}
+
+// How many lists a value nests around its innermost element.
+int listDepth(Value v)
+{
+    int depth = 0;
+    while (v.isList() && !v.toList().empty()) {
+        const Value inner = v.toList().front();
+        v = inner;
+        ++depth;
+    }
+    return depth;
+}
+
+TEST(WhatTheHostKeeps, values_nest_as_deep_as_stated_and_no_deeper)
+{
+    const int limit = script::kMaxHostValueDepth;
+    const auto made = [](int depth) {
+        return QStringLiteral("dynamic main() {\n  dynamic v = 1;\n"
+                              "  for (var i = 0; i < %1; i++) v = [v];\n  return v;\n}\n")
+            .arg(depth);
+    };
+    const auto received = [](int depth) {
+        return QStringLiteral("Future<dynamic> main() async {\n"
+                              "  dynamic v = await _toolExecutor('nest', {'depth': %1});\n"
+                              "  var d = 0;\n  while (v is List) { v = v[0]; d++; }\n"
+                              "  return d;\n}\n")
+            .arg(depth);
+    };
+    SandboxedCodeExecutor executor(answeringTools());
+    for (const int depth : {limit - 1, limit}) {
+        SCOPED_TRACE(depth);
+        const CodeExecutionResult out = executor.execute(made(depth));
+        ASSERT_TRUE(out.errors.isEmpty()) << out.errors.join("\n").toStdString();
+        EXPECT_EQ(listDepth(out.returnValue), depth);
+        const CodeExecutionResult in = executor.execute(received(depth));
+        ASSERT_TRUE(in.errors.isEmpty()) << in.errors.join("\n").toStdString();
+        EXPECT_EQ(in.returnValue, Value(depth));
+    }
+    const CodeExecutionResult out = executor.execute(made(limit + 1));
+    EXPECT_TRUE(out.errors.join("\n").contains(QStringLiteral("nested too deep")))
+        << out.errors.join("\n").toStdString();
+    const CodeExecutionResult in = executor.execute(received(limit + 1));
+    EXPECT_TRUE(in.errors.join("\n").contains(QStringLiteral("nested too deep")))
+        << in.errors.join("\n").toStdString();
+}
+
+TEST(WhatTheHostKeeps, a_timer_waits_its_time)
+{
+    SandboxedCodeExecutor executor(answeringTools());
+    const CodeExecutionResult r = executor.execute(
+        QStringLiteral("Future<dynamic> main() async {\n"
+                       "  final started = DateTime.now();\n"
+                       "  for (var i = 0; i < 5; i++) {\n"
+                       "    await Future.delayed(const Duration(milliseconds: 20));\n"
+                       "  }\n"
+                       "  return DateTime.now().difference(started).inMilliseconds;\n"
+                       "}\n"));
+    ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").toStdString();
+    std::printf("five timers of 20 ms ended after %lld ms\n", (long long)r.returnValue.toInt());
+    EXPECT_GE(r.returnValue.toInt(), 100);
+
+    // A session script over many sessions: each run waits its own timers.
+    CustomScriptEvaluator evaluator;
+    CustomVelmoraScript script;
+    script.id = script.name = QStringLiteral("waits");
+    script.scriptType = ScriptType::session;
+    script.executionTimeout = Duration::milliseconds(5000);
+    script.script = QStringLiteral(
+        "Future<dynamic> waits(dynamic args) async {\n"
+        "  final started = DateTime.now();\n"
+        "  await Future.delayed(const Duration(milliseconds: 10));\n"
+        "  return {'waited': DateTime.now().difference(started).inMilliseconds};\n}\n");
+    const std::vector<CustomScriptEvaluateResult> runs
+        = evaluator.evaluateSingleAll(script, std::vector<ValueMap>(20, ValueMap {{"x", 1}}));
+    ASSERT_EQ(runs.size(), 20u);
+    for (const CustomScriptEvaluateResult &run : runs) {
+        ASSERT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+        EXPECT_GE(run.originalResult.toMap().value(u"waited").toInt(), 10);
+    }
 }
 
 CustomVelmoraScript scriptOf(ScriptType type, const QString &text)
