@@ -7,6 +7,7 @@
 #include "kit/filter_editors/filter_suggestion_list.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown_rules.h"
 #include "kit/query_pickers/input/queryable_metrics_source.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
@@ -79,10 +80,8 @@ std::optional<VelmoraQuerableMetric> findQueryableMetricByVariable(
 {
     if (!source.isInitialized())
         return std::nullopt;
-    std::vector<VelmoraQuerableMetric> list = source.availableMetrics();
-    if (list.empty())
-        list = source.allMetrics();
-    for (const VelmoraQuerableMetric &m : list)
+    // What the picker offers, the user's own metrics (a script's result variables) among them.
+    for (const VelmoraQuerableMetric &m : resolveMetricsOnOffer(std::nullopt, &source))
         if (m.variable == variable)
             return m;
     return std::nullopt;

@@ -24,8 +24,8 @@ QString currentQueryMetricKey(const VelmoraWidgetSpecV2 &widget);
 /// empty source when the document has none.
 VelmoraWidgetSpecV2 widgetWithSingleMetric(const VelmoraWidgetSpecV2 &widget, const QString &key,
     const QString &variable, CalculationType type);
-/// The metric picker's choice for a key: the first available metric of that variable (the full
-/// catalogue when none is available), none before the provider has loaded.
+/// The metric picker's choice for a key: the metric of that variable among those the picker
+/// offers (the user's own among them), none before the provider has loaded.
 std::optional<VelmoraQuerableMetric> findQueryableMetricByVariable(
     const QueryableMetricsSource &source, const QString &variable);
 
