@@ -141,7 +141,8 @@ TEST_F(MessageViews, parameters_show_formatted_or_raw)
     const auto *view = formatted.findChild<VelmoraQueryParameterVisualizerWidget *>();
     EXPECT_EQ(view->texts(),
         (QStringList {"Metrics", "training.distance", "Filters", "Hr Average ≥ 150",
-            "Aggregation: Daily Maximum", "Limit: 10 results", "Date Combining: Enabled"}));
+            "Aggregation: Daily Maximum", "Order: by x, descending", "Limit: 10 results",
+            "Date Combining: Enabled"}));
     EXPECT_FALSE(ToolParameterVisualizerWidget("velmora_query", arguments, true).showsFormatted());
     EXPECT_FALSE(ToolParameterVisualizerWidget("sqlite_query", arguments, false).showsFormatted());
     // Unexpected forms go to the JSON view; the rest still reads.

@@ -57,6 +57,21 @@ protected:
     }
 };
 
+// A chart with no metric to draw is refused with the reason, not answered as shown.
+TEST_F(AssistantToolsComposition, a_chart_without_data_is_refused_with_the_reason)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const ToolExecutionResult empty = call(QStringLiteral("show_widget"),
+        ValueMap {{QStringLiteral("version"), 2}, {QStringLiteral("title"), QStringLiteral("Pace")},
+            {QStringLiteral("presentation"),
+                ValueMap {{QStringLiteral("view"), QStringLiteral("chart")}}}});
+    const QString said = toJsonText(empty.data) + empty.error.value_or(QString());
+    EXPECT_FALSE(said.contains(QStringLiteral("Widget displayed successfully")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("No chart was shown"))) << said.toStdString();
+    EXPECT_FALSE(empty.data.toMap().value(u"success").toBool()) << said.toStdString();
+}
+
 TEST_F(AssistantToolsComposition, a_turns_tools_tag_a_day_and_show_a_widget_in_its_chat)
 {
     ASSERT_NE(startApp(), nullptr);

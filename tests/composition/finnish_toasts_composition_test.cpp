@@ -207,7 +207,8 @@ TEST_F(FinnishToasts, the_flows_toast_and_report_progress_in_the_catalogues_finn
                     FakeResponse::json(500, R"({"error":"down"})"));
                 runIntervalsSync(lines);
             },
-            fi(l10n::syncSyncFailed), fi(l10n::syncServerError)},
+            fi(l10n::syncSyncFailed),
+            fi(l10n::syncIntervalsListFailed).arg(fi(l10n::syncServerError))},
         {"an intervals.icu sync without a stored key",
             [&] {
                 ASSERT_TRUE(

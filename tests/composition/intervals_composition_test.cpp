@@ -627,6 +627,21 @@ TEST_F(IntervalsComposition, a_sync_from_the_entry_point_stores_the_activities_a
         QStringLiteral("SELECT id FROM training_sessions WHERE id LIKE 'intervals_%'"));
     ASSERT_TRUE(count.isSuccess());
     EXPECT_EQ(count.value().size(), 3);
+    // That run added nothing, and its notice says so.
+    EXPECT_TRUE(waitForToast(QStringLiteral("Sync Complete"),
+        QStringLiteral(
+            "No new activities from Intervals.icu: all 3 were stored already, none was added.")))
+        << shownToasts().join(u"\n").toStdString();
+
+    // A server error names the service and says what was not done.
+    backend().on("GET", activities, FakeResponse::json(500, R"({"error":"boom"})"));
+    first.reset();
+    runOnWorker(first);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }, 30000));
+    EXPECT_TRUE(waitForToastContaining(
+        QStringLiteral("Sync Failed / Intervals.icu did not list the activities (Server error")))
+        << shownToasts().join(u"\n").toStdString();
+    EXPECT_TRUE(waitForToastContaining(QStringLiteral("Nothing was fetched or saved.")));
 }
 
 // An answer past the client's bound (a listing of many megabytes from a runaway server) is

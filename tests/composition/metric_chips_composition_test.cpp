@@ -116,7 +116,8 @@ TEST_F(MetricChipsComposition, a_query_call_on_the_approval_card_shows_its_metri
     call->toolName = QStringLiteral("velmora_query");
     const QStringList metrics {"sleep.sleepScore", "training.duration", "activity.steps"};
     call->arguments = ValueMap {{"metrics", ValueList {metrics[0], metrics[1], metrics[2]}},
-        {"dateRange", ValueMap {{"type", "pastRolling7days"}}}};
+        {"dateRange", ValueMap {{"type", "pastRolling7days"}}}, {"orderBy", "training.duration"},
+        {"orderDirection", "asc"}, {"limit", 3}};
     call->status = ToolCallApprovalStatus::pending;
     const AgentMessage message = AgentMessage::assistant().copyWith({.content = "Let me look.",
         .status = AgentMessageStatus::pendingApproval,
@@ -159,6 +160,11 @@ TEST_F(MetricChipsComposition, a_query_call_on_the_approval_card_shows_its_metri
             const auto *visualizer = view->findChild<VelmoraQueryParameterVisualizerWidget *>();
             ASSERT_NE(visualizer, nullptr);
             EXPECT_TRUE(visualizer->texts().contains(QStringLiteral("training.duration")));
+            // Every parameter that changes the result reads: the order a limit keeps too.
+            EXPECT_TRUE(visualizer->texts().contains(
+                QStringLiteral("Order: by training.duration, ascending")))
+                << visualizer->texts().join(u" | ").toStdString();
+            EXPECT_TRUE(visualizer->texts().contains(QStringLiteral("Limit: 3 results")));
             EXPECT_FALSE(saveGrab(&host,
                 QStringLiteral("metric_chips_approval_%1_%2")
                     .arg(width)

@@ -386,14 +386,14 @@ protected:
             = [this]() -> Result<std::optional<IntervalsCredentials>> { return credentials; };
         c.clientOptions.baseUrl = QUrl(backend.baseUrl());
         c.clientOptions.logger = &log;
-        c.saveSession = [this](TrainingSession &&s) -> VoidResult {
+        c.saveSession = [this](TrainingSession &&s) -> Result<bool> {
             std::lock_guard lock(mutex);
             if (int(saved.size()) + failedSaves + 1 == failSaveNumber) {
                 ++failedSaves;
                 return Failure(QStringLiteral("disk full"), FailureKind::state);
             }
             saved.push_back(std::move(s));
-            return {};
+            return true;
         };
         c.syncZones = [this](IntervalsApiClient &) -> std::optional<SyncZonesFailure> {
             steps << QStringLiteral("zones");

@@ -131,16 +131,19 @@ ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncRe
             return controller->credentialsStorage()->getCredentials();
         };
         c.clientOptions.requestLog = registry.tryFind<RequestLogProvider>();
-        c.saveSession = [&registry](TrainingSession &&session) -> VoidResult {
+        c.saveSession = [&registry](TrainingSession &&session) -> Result<bool> {
             auto sessions = registry.tryFind<TrainingSessionRepository>();
             if (!sessions)
                 return Failure(QStringLiteral("The training session store is not registered"),
                     FailureKind::state);
             // A later run over the same range replaces what an earlier one stored.
-            return sessions->save(std::move(session),
+            auto saved = sessions->saveWithOutcome(std::move(session),
                 {.requireDuckDbSamples = false,
                     .shouldOverride = true,
                     .keepsStoredActivity = true});
+            if (saved.isFailure())
+                return saved.error();
+            return saved.value() == TrainingSessionSaveOutcome::stored;
         };
         c.syncZones = [&registry](IntervalsApiClient &client) {
             return SyncIntervalsZonesUseCase(client, registry.tryFind<AthleteSettingsNotifier>())

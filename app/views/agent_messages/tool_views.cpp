@@ -501,6 +501,18 @@ VelmoraQueryParameterVisualizerWidget::VelmoraQueryParameterVisualizerWidget(
     } else if (const auto text = rollupText(arguments)) {
         line(tx(l10n::achAggregation).arg(*text));
     }
+    // The order decides which rows a limit keeps, so it is shown as surely as the limit.
+    const Value &orderBy = arguments.value(u"orderBy");
+    const Value &direction = arguments.value(u"orderDirection");
+    if (!orderBy.isNull() || !direction.isNull()) {
+        const QString by = orderBy.isNull() ? tx(l10n::achOrderDefault) : orderBy.toDisplayString();
+        const QString lower = direction.isString() ? direction.toString().toLower() : QString();
+        const QString way = direction.isNull() || lower == u"desc" || lower == u"descending"
+            ? tx(l10n::achDescending)
+            : lower == u"asc" || lower == u"ascending" ? tx(l10n::achAscending)
+                                                       : direction.toDisplayString();
+        line(tx(l10n::achOrder).arg(by, way));
+    }
     const Value &limit = arguments.value(u"limit");
     if (!limit.isNull())
         line(tx(l10n::achLimit).arg(limit.toDisplayString()));
@@ -514,6 +526,17 @@ VelmoraQueryParameterVisualizerWidget::VelmoraQueryParameterVisualizerWidget(
             column->addWidget(jsonOf(combining));
         }
     }
+    // Anything else the call carries may change its result too: shown as given.
+    static const QStringList shown {QStringLiteral("metrics"), QStringLiteral("variables"),
+        QStringLiteral("dateRange"), QStringLiteral("filters"), QStringLiteral("rollup"),
+        QStringLiteral("rollupType"), QStringLiteral("rollupTimeframe"), QStringLiteral("limit"),
+        QStringLiteral("orderBy"), QStringLiteral("orderDirection"),
+        QStringLiteral("performDateCombining")};
+    for (const auto &[key, value] : arguments)
+        if (!shown.contains(key) && !value.isNull()) {
+            line(key + QStringLiteral(":"));
+            column->addWidget(jsonOf(value));
+        }
 }
 
 QStringList VelmoraQueryParameterVisualizerWidget::texts() const

@@ -401,6 +401,14 @@ Result<VelmoraWidgetSpecV2> readShownWidget(const ValueMap &document)
     if (read.isFailure())
         return Failure(QStringLiteral("FormatException: ") + read.error().message);
     VelmoraWidgetSpecV2 widget = read.value().copyWith({.id = newUuidV4()});
+    // A chart without a metric draws nothing at all: said, instead of an empty card.
+    if (widget.presentation() && widget.presentation()->view() == WidgetView::chart) {
+        const auto *query = dynamic_cast<const AnalyticsQueryData *>(widget.data().get());
+        if (!query || query->metrics.empty())
+            return Failure(QStringLiteral(
+                "No chart was shown: a chart needs data, an analyticsQuery with at least one "
+                "metric, and this one has none. Add the metrics to chart and call again."));
+    }
     if (const auto *chart = dynamic_cast<const ChartPresentation *>(widget.presentation().get())) {
         ChartPresentation noLegend = chart->copyWith({.showLegend = false});
         widget = widget.copyWith(

@@ -170,6 +170,10 @@ namespace velmora::l10n {
     X(achDateRangeHeading, u"Date Range:", u"Aikaväli:")                                                   \
     X(achAggregation, u"Aggregation: %1", u"Kooste: %1")                                                   \
     X(achAggregationHeading, u"Aggregation:", u"Kooste:")                                                  \
+    X(achOrder, u"Order: by %1, %2", u"Järjestys: %1, %2")                                                 \
+    X(achOrderDefault, u"date", u"päivä")                                                                  \
+    X(achAscending, u"ascending", u"nouseva")                                                              \
+    X(achDescending, u"descending", u"laskeva")                                                            \
     X(achLimit, u"Limit: %1 results", u"Enintään %1 tulosta")                                              \
     X(achDateCombining, u"Date Combining: %1", u"Päivien yhdistäminen: %1")                                \
     X(achDateCombiningHeading, u"Date Combining:", u"Päivien yhdistäminen:")                               \

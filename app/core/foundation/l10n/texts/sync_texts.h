@@ -38,6 +38,12 @@ namespace velmora::l10n {
         u"Yhdistä ensin Intervals.icu-tilisi")                                                     \
     X(syncIntervalsFailed, u"Failed to sync with Intervals.icu: %1",                               \
         u"Synkronointi Intervals.icu-palvelun kanssa epäonnistui: %1")                             \
+    X(syncIntervalsListFailed,                                                                     \
+        u"Intervals.icu did not list the activities (%1). Nothing was fetched or saved.",          \
+        u"Intervals.icu ei antanut harjoitusluetteloa (%1). Mitään ei haettu eikä tallennettu.")   \
+    X(syncIntervalsNothingNew,                                                                     \
+        u"No new activities from Intervals.icu: all %1 were stored already, none was added.",      \
+        u"Intervals.icu-palvelusta ei tullut uusia harjoituksia: kaikki %1 olivat jo tallessa.")   \
     X(syncComplete, u"Sync Complete", u"Synkronointi valmis")                                      \
     X(syncPlannedSynced, u"Planned Workouts Synced", u"Suunnitellut harjoitukset synkronoitu")     \
     X(syncPlannedSyncedText, u"Successfully synced planned workouts with Intervals.icu",           \

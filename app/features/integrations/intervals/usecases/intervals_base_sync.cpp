@@ -79,7 +79,8 @@ private:
         if (listed.isFailure()) {
             m_log.error(QStringLiteral("Failed to fetch activities: ") + listed.error().message);
             m_run.progress(kTraining, 0, SyncDataTypeStatus::failed);
-            error(tx(l10n::syncSyncFailed), listed.error().message);
+            error(tx(l10n::syncSyncFailed),
+                tx(l10n::syncIntervalsListFailed).arg(listed.error().message));
             return;
         }
         // The list is health data: only its size is logged.
@@ -117,18 +118,19 @@ private:
             = parseIntervalsActivitiesToTrainingSessions(activities, streams);
         const int m = int(sessions.size());
         m_log.debug(QStringLiteral("Parsed %1 training sessions").arg(m));
-        int saved = 0;
+        int saved = 0, done = 0;
         for (int i = 0; i < m; ++i) {
             if (stopping())
                 return;
             const QString id = sessions[size_t(i)].id;
             try {
-                const VoidResult result = m_c.saveSession(std::move(sessions[size_t(i)]));
+                const Result<bool> result = m_c.saveSession(std::move(sessions[size_t(i)]));
                 if (result.isFailure())
                     throw std::runtime_error(result.error().message.toStdString());
-                ++saved;
+                ++done;
+                saved += result.value() ? 1 : 0;
                 if ((i + 1) % 5 == 0 || i == m - 1)
-                    m_run.progress(kTraining, saved, SyncDataTypeStatus::inProgress, m);
+                    m_run.progress(kTraining, done, SyncDataTypeStatus::inProgress, m);
             } catch (const std::exception &e) {
                 m_log.error(
                     QStringLiteral("Error saving activity ") + id, QString::fromUtf8(e.what()));
@@ -167,8 +169,11 @@ private:
                 QStringLiteral("Wellness sync failed (non-critical)"), QString::fromUtf8(e.what()));
         }
 
-        m_run.progress(kTraining, saved, SyncDataTypeStatus::completed, m);
-        m_log.info(QStringLiteral("Intervals.icu sync completed: %1 activities saved").arg(saved));
+        m_run.progress(kTraining, done, SyncDataTypeStatus::completed, m);
+        m_log.info(QStringLiteral("Intervals.icu sync completed: %1 activities saved, %2 already "
+                                  "stored")
+                       .arg(saved)
+                       .arg(done - saved));
         try {
             if (m_c.refreshCatalogue)
                 m_c.refreshCatalogue();
@@ -179,8 +184,9 @@ private:
                 QString::fromUtf8(e.what()));
         }
         if (m_c.shell)
-            m_c.shell->showSuccessSnackbar(
-                tx(l10n::syncComplete), tx(l10n::syncIntervalsImported, saved));
+            m_c.shell->showSuccessSnackbar(tx(l10n::syncComplete),
+                saved > 0 || done == 0 ? tx(l10n::syncIntervalsImported, saved)
+                                       : tx(l10n::syncIntervalsNothingNew).arg(done));
     }
 
     void syncPlannedWorkouts(const DateTimeRange &range)

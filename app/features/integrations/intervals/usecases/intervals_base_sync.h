@@ -26,7 +26,9 @@ struct IntervalsSyncContext
     SyncShell *shell = nullptr;
     std::function<Result<std::optional<IntervalsCredentials>>()> credentials;
     IntervalsClientOptions clientOptions;
-    std::function<VoidResult(TrainingSession &&session)> saveSession;
+    /// Whether the session was new: a session stored before (the same activity under its id
+    /// or another's) is not one more saved.
+    std::function<Result<bool>(TrainingSession &&session)> saveSession;
     /// Nothing on success.
     std::function<std::optional<SyncZonesFailure>(IntervalsApiClient &client)> syncZones;
     /// The planning switch; empty: off.
