@@ -12,6 +12,8 @@
 #include "history_import/export_builder.h"
 #include "http_api_query.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
