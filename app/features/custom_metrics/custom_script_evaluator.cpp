@@ -157,6 +157,7 @@ Value fromHost(const s::HostValue &v, Logger &logger)
     }
     case s::HostValue::List: {
         ValueList out;
+        out.reserve(std::get<s::HostValue::List>(v.v)->size());
         for (const s::HostValue &item : *std::get<s::HostValue::List>(v.v)) {
             checkResultDeadline();
             out.push_back(fromHost(item, logger));

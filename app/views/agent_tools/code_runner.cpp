@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -220,8 +221,20 @@ size_t jsonTextBytes(const script::HostValue &value, size_t limit)
         }
         return bytes;
     }
+    case HostValue::Int: {
+        char digits[24];
+        return size_t(
+            std::to_chars(digits, digits + sizeof digits, std::get<int64_t>(value.v)).ptr - digits);
+    }
+    case HostValue::Double: {
+        char digits[32];
+        return size_t(
+            std::to_chars(digits, digits + sizeof digits, std::get<double>(value.v)).ptr - digits);
+    }
+    case HostValue::DateTime:
+        return 32; // its text: "2024-01-31T10:00:00.000000Z"
     default:
-        return 32; // a number, a date's text, true, false, null
+        return 5; // true, false, null
     }
 }
 

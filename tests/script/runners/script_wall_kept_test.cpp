@@ -261,6 +261,64 @@ TEST(WhatTheHostKeeps, text_crosses_the_wall_as_the_script_had_it)
     EXPECT_EQ(r.returnValue.toString().at(4'999'999), QChar(0xD800));
 }
 
+TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
+{
+    struct Row
+    {
+        std::string name;
+        QString value; // the expression main returns
+        bool returned = true; // else refused as too large
+    };
+    const std::vector<Row> rows {
+        {"850,000 ints", QStringLiteral("List.filled(850000, 123456789)")},
+        {"850,000 doubles", QStringLiteral("List.filled(850000, 1.5)")},
+        {"700,000 DateTimes",
+            QStringLiteral("List.generate(700000, (i) => "
+                           "DateTime.fromMillisecondsSinceEpoch(i))"),
+            false},
+        {"560,000 empty maps", QStringLiteral("List.generate(560000, (i) => <String, int>{})")},
+        {"560,000 empty lists", QStringLiteral("List.generate(560000, (i) => <int>[])")},
+        {"a 280,000-entry map",
+            QStringLiteral("() {\n  final m = <String, int>{};\n"
+                           "  for (var i = 0; i < 280000; i++) m['k$i'] = i;\n  return m;\n}()")},
+        // Their replies' JSON texts would pass 16 MiB.
+        {"a text of 27,000,000 characters", QStringLiteral("'x' * 27000000"), false},
+    };
+    for (const bool throughTool : {false, true}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            const QString program = QStringLiteral("dynamic main() => %1;\n").arg(row.value);
+            std::shared_ptr<const void> kept;
+            QString error;
+            const test::Growth growth = hostGrowth([&] {
+                if (throughTool) {
+                    ServiceRegistry registry;
+                    registry.put(std::shared_ptr<MCP>(&answeringTools(), [](MCP *) {}));
+                    auto reply
+                        = std::make_shared<Value>(runCodeTool(registry, {{"code", program}}));
+                    auto json = std::make_shared<QString>(toJsonText(*reply));
+                    error = reply->toMap().value(u"error").toString();
+                    kept = std::make_shared<
+                        std::pair<std::shared_ptr<Value>, std::shared_ptr<QString>>>(reply, json);
+                } else {
+                    SandboxedCodeExecutor executor(answeringTools());
+                    auto result = std::make_shared<CodeExecutionResult>(executor.execute(program));
+                    error = result->errors.join(QLatin1Char('\n'));
+                    kept = result;
+                }
+            });
+            std::printf("%-36s%s: %s, host +%lld MB at its peak, %lld MB beyond what is kept\n",
+                row.name.c_str(), throughTool ? " through the tool" : "",
+                error.isEmpty() ? "returned" : error.left(70).simplified().toStdString().c_str(),
+                (long long)(growth.peak >> 20), (long long)(growth.beyondKept >> 20));
+            EXPECT_EQ(error.isEmpty(), row.returned) << error.left(300).toStdString();
+            if (kResidentMeasured) {
+                EXPECT_LT(growth.beyondKept, kGrowthBound);
+            }
+        }
+    }
+}
+
 // How many lists a value nests around its innermost element.
 int listDepth(Value v)
 {
