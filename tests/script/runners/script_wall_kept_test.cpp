@@ -319,6 +319,70 @@ TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
     }
 }
 
+CustomVelmoraScript scriptOf(ScriptType type, const QString &text);
+
+TEST(WhatTheHostKeeps, batches_cost_the_host_what_they_are_measured_at)
+{
+    struct Row
+    {
+        std::string name;
+        ScriptType type;
+        int count;
+        QString body;
+    };
+    const QString fortyKeys
+        = QStringLiteral("final m = <String, dynamic>{};\n"
+                         "for (var i = 0; i < 40; i++) m['key_$i'] = i * 1.5;\nreturn m;");
+    const QString hundredDeep = QStringLiteral(
+        "dynamic v = 1;\nfor (var i = 0; i < 100; i++) v = {'k': v};\nreturn {'deep': v};");
+    const std::vector<Row> rows {
+        {"10,000 sessions, each a figure", ScriptType::session, 10'000,
+            QStringLiteral("return {'tss': args['x'] * 2};")},
+        {"10,000 sessions, each 40 keys", ScriptType::session, 10'000, fortyKeys},
+        {"10,000 sessions, each 100-deep maps", ScriptType::session, 10'000, hundredDeep},
+        {"10,000 sessions, each a 16,000-character error", ScriptType::session, 10'000,
+            QStringLiteral("throw 'e' * 16000;")},
+        {"365 days, each 40 keys", ScriptType::date, 365, fortyKeys},
+        {"365 days, each 200,000 ints", ScriptType::date, 365,
+            QStringLiteral("return {'v': List.filled(200000, 7)};")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CustomScriptEvaluator evaluator;
+        const CustomVelmoraScript script = scriptOf(row.type,
+            QStringLiteral("dynamic kept(dynamic args) {\n") + row.body + QStringLiteral("\n}\n"));
+        std::vector<ValueMap> inputs(size_t(row.count), ValueMap {{QStringLiteral("x"), 1}});
+        std::shared_ptr<const void> kept;
+        QString error;
+        const auto started = std::chrono::steady_clock::now();
+        const test::Growth growth = hostGrowth([&] {
+            if (row.type == ScriptType::session) {
+                auto runs = std::make_shared<std::vector<CustomScriptEvaluateResult>>(
+                    evaluator.evaluateSingleAll(script, inputs));
+                for (const CustomScriptEvaluateResult &run : *runs)
+                    if (error.isEmpty() && !run.errors.isEmpty())
+                        error = run.errors.front();
+                kept = runs;
+            } else {
+                auto result = std::make_shared<CustomScriptEvaluateResult>(
+                    evaluator.evaluate(script, inputs));
+                error = result->errors.join(QLatin1Char('\n'));
+                kept = result;
+            }
+        });
+        std::printf("%-48s %5lld ms: %s, host +%lld MB at its peak, %lld MB beyond what is kept\n",
+            row.name.c_str(),
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started)
+                .count(),
+            error.isEmpty() ? "done" : error.left(50).simplified().toStdString().c_str(),
+            (long long)(growth.peak >> 20), (long long)(growth.beyondKept >> 20));
+        if (kResidentMeasured) {
+            EXPECT_LT(growth.beyondKept, kGrowthBound);
+        }
+    }
+}
+
 // How many lists a value nests around its innermost element.
 int listDepth(Value v)
 {
