@@ -127,6 +127,13 @@ TEST(MentionOptions, APreviewIsLedByItsDay)
         TrainingData {QStringLiteral("running"), 10000, 3600, QStringLiteral("garmin"),
             DateTime::local(2026, 6, 20, 7, 30)});
     EXPECT_EQ(mentionOptionPreview(run), run.previewText);
+    // Listed by the sport's name, capitalised, in the language shown; a night keeps its own.
+    EXPECT_EQ(mentionOptionTitle(run), QStringLiteral("Running"));
+    const TrainingSearchResult ride(QStringLiteral("t2"), QStringLiteral("cycling"), QString(),
+        TrainingData {QStringLiteral("cycling"), 0, 0, QStringLiteral("garmin"),
+            DateTime::local(2026, 6, 21, 7, 30)});
+    EXPECT_EQ(mentionOptionTitle(ride), QStringLiteral("Cycling"));
+    EXPECT_EQ(mentionOptionTitle(night), night.displayName);
 }
 
 TEST(InfoTooltipGeometry, PanelStaysInsideTheWindow)

@@ -24,6 +24,7 @@
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
 #include "views/calendar_widgets/week_calendar_parts.h"
+#include "views/planning/planning_calendar_rules.h"
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning_page/planning_page.h"
 
@@ -248,7 +249,16 @@ TEST_F(PlanningCalendarComposition, the_month_shows_badges_takes_templates_and_l
     MonthCalendarView *month = calendar->monthView();
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(calendar->titleText(), calendarDisplayTitle(CalendarViewMode::month, yesterday));
-    EXPECT_EQ(month->weekButtonTexts().size(), 6);
+    EXPECT_EQ(month->weekButtonTexts().size(), monthGridRows(yesterday));
+    // December 2026 ends on a Thursday: no row of January's days alone.
+    ASSERT_TRUE(showDate(cs, DateTime::local(2026, 12, 15, 12)));
+    settle();
+    EXPECT_EQ(calendar->monthView()->weekButtonTexts(),
+        (QStringList {"W49", "W50", "W51", "W52", "W53"}));
+    ASSERT_TRUE(showDate(cs, DateTime::fromLocalDate(yesterday)));
+    settle();
+    month = calendar->monthView();
+    ASSERT_NE(month, nullptr);
     MonthDayWidget *before = month->dayWidget(yesterday);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->badge(), (LinkBadge {QStringLiteral("1/2"), LinkBadge::Tone::someLinked}));

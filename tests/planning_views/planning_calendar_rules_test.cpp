@@ -110,6 +110,12 @@ TEST(PlanningCalendarRules, the_month_grid_and_its_week_buttons)
     const auto dec = monthGridDays(d(2024, 12, 1));
     EXPECT_EQ(dec[35], d(2024, 12, 30));
     EXPECT_EQ(monthWeekButtonText(dec[35]), "W1");
+    // Only rows that hold a day of the month: February 2027 fills four, December 2026 five
+    // (its sixth row would be 4-10 January alone), March 2026 six.
+    EXPECT_EQ(monthGridRows(d(2027, 2, 10)), 4);
+    EXPECT_EQ(monthGridRows(d(2026, 12, 31)), 5);
+    EXPECT_EQ(monthGridRows(d(2026, 3, 1)), 6);
+    EXPECT_EQ(monthGridRows(d(2024, 12, 1)), 6);
 
     // Finnish writes the week with its own abbreviation.
     AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));

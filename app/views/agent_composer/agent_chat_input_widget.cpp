@@ -812,7 +812,7 @@ void AgentChatInputWidget::showOptions()
 {
     m_optionList->clear();
     for (const auto &option : m_options) {
-        auto *item = new QListWidgetItem(option->displayName);
+        auto *item = new QListWidgetItem(mentionOptionTitle(*option));
         item->setData(Qt::UserRole, mentionOptionPreview(*option));
         m_optionList->addItem(item);
     }

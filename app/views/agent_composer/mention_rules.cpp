@@ -1,6 +1,7 @@
 #include "views/agent_composer/mention_rules.h"
 
 #include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/types/readable_names.h"
 
 #include <QRegularExpression>
 
@@ -272,6 +273,13 @@ QString mentionOptionPreview(const domain_search::SearchResult &option)
         return option.previewText;
     return option.previewText.isEmpty() ? day
                                         : day + QStringLiteral(" \u2022 ") + option.previewText;
+}
+
+QString mentionOptionTitle(const domain_search::SearchResult &option)
+{
+    if (option.domain() == domain_search::SearchDomain::training)
+        return sportDisplayName(option.displayName);
+    return option.displayName;
 }
 
 } // namespace velmora

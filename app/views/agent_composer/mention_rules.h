@@ -36,6 +36,9 @@ AgentAttachmentType attachmentTypeForDomainKey(const QString &key);
 /// The line under an option's name: its preview, led by its day ("2024-03-16 • 420 min") when
 /// the preview does not name it already, so that many nights can be told apart.
 QString mentionOptionPreview(const domain_search::SearchResult &option);
+/// What a choice is called in the list: a session by its sport's name in the language shown
+/// ("Running", "Juoksu"), never its stored type text.
+QString mentionOptionTitle(const domain_search::SearchResult &option);
 
 struct AgentMentionConfig
 {

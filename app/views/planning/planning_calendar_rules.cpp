@@ -143,6 +143,13 @@ std::array<QDate, 42> monthGridDays(QDate anyDayOfMonth)
     return days;
 }
 
+int monthGridRows(QDate anyDayOfMonth)
+{
+    const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+    const int before = int(calendarMondayOnOrBefore(first).daysTo(first));
+    return (before + first.daysInMonth() + 6) / 7;
+}
+
 QString monthWeekButtonText(QDate monday)
 {
     return tx(l10n::planWeekNumber).arg(monday.weekNumber());

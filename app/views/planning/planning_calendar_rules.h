@@ -48,6 +48,9 @@ QString calendarDayDetailTitle(QDate day);
 
 /// The 42 days of the month grid, from the Monday on or before the 1st.
 std::array<QDate, 42> monthGridDays(QDate anyDayOfMonth);
+/// The grid's rows that hold a day of the month (4 to 6): a row wholly of the next month is
+/// not shown.
+int monthGridRows(QDate anyDayOfMonth);
 /// "W<ISO week number>" of a row's Monday.
 QString monthWeekButtonText(QDate monday);
 

@@ -623,7 +623,8 @@ void MonthCalendarView::rebuild()
     }
     const QDate month = m_context->state()->currentMonth();
     const auto days = monthGridDays(month);
-    for (int r = 0; r < 6; ++r) {
+    const int rows = monthGridRows(month);
+    for (int r = 0; r < rows; ++r) {
         grid->setRowStretch(r + 1, 1);
         if (m_showWeekNumbers) {
             const QDate monday = days[size_t(r * 7)];

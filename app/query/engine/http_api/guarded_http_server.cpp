@@ -452,8 +452,16 @@ private:
         if (c.hasCompleteHeaders())
             return headersReceived(c, now);
         if (c.buffered() > m_limits.maxHeaderBytes) {
+            // Said in the API's error form, so a client reads why nothing was done.
+            const std::string body = "{\"statusCode\":431,\"error\":\"Request Header Fields Too "
+                                     "Large\",\"message\":\"The request's headers are larger "
+                                     "than "
+                + std::to_string(m_limits.maxHeaderBytes)
+                + " bytes; the request was not read and nothing was done.\"}";
             c.sendBestEffort("HTTP/1.1 431 Request Header Fields Too Large\r\n"
-                             "Connection: close\r\nContent-Length: 0\r\n\r\n");
+                             "Connection: close\r\nContent-Type: application/json\r\n"
+                             "Content-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body);
             return Next::close;
         }
         return Next::wait;
