@@ -59,9 +59,9 @@ struct WallBudget
     // All the request's notifications (log and print lines), in frame bytes.
     size_t noticeBytes = size_t(8) << 20;
     // To the worker: one answer to a call, and the answers the host holds at once (queued and
-    // not yet written to the worker).
+    // not yet written to the worker) beside the first.
     size_t answerBytes = size_t(32) << 20;
-    size_t answersBytes = size_t(16) << 20;
+    size_t answersBytes = size_t(8) << 20;
 };
 
 // A host function slot of a request: a notification, or a call that returns a future.

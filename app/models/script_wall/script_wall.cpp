@@ -67,7 +67,9 @@ public:
         std::lock_guard lock(mutex);
         if (dead || forGeneration != generation)
             return Queued::Stale;
-        if (counted && outbox.size() + unsentBytes + frame.size() > budgetTotal)
+        // One answer alone is bounded by its own cap; this bounds what waits beside it.
+        const size_t held = outbox.size() + unsentBytes;
+        if (counted && held > 0 && held + frame.size() > budgetTotal)
             return Queued::OverBudget;
         if (outbox.empty())
             outbox = std::move(frame);
