@@ -1,10 +1,13 @@
 #include "core/foundation/types/date_time.h"
+#include "core/foundation/types/held_dates.h"
 
 #include <QByteArray>
 #include <QTimeZone>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace velmora;
 
@@ -35,6 +38,50 @@ TEST(DateTimeIso, text_both_ways)
     }
     for (const char *bad : {"", "2024-13-01", "2024-02-30", "yesterday", "2024-03-01T25:00"})
         EXPECT_FALSE(DateTime::tryParse(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+// A reader meets years the program cannot keep (the store's day texts and the written forms have
+// four digits, and far years overflow the instant): such a date is none, and says why.
+TEST(DateTimeIso, years_outside_those_held_are_refused_and_say_so)
+{
+    struct Case
+    {
+        const char *text;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"0001-01-01T00:00:00Z", false}, {"9999-12-31T23:59:59.999999Z", false},
+        {"0000-12-31T23:59:59Z", true}, {"0000-01-01", true}, {"10000-01-01T00:00:00Z", true},
+        {"999999-02-10T09:00:00Z", true}, {"-000001-01-01T00:00:00Z", true},
+        {"292278-12-31T23:59:59+14:00", true},
+        {"2024-02-30T00:00:00Z", false}, // not a date at all, for another reason
+    };
+    for (const Case &c : cases) {
+        bool outside = !c.outside;
+        const auto parsed = parseHeldDate(QString::fromLatin1(c.text), &outside);
+        EXPECT_EQ(outside, c.outside) << c.text;
+        if (c.outside) {
+            EXPECT_FALSE(parsed.has_value()) << c.text;
+        } else if (parsed) {
+            EXPECT_TRUE(isHeld(*parsed)) << c.text;
+        }
+    }
+    EXPECT_EQ(firstHeldInstant().toIso8601String(), QStringLiteral("0001-01-01T00:00:00.000Z"));
+    EXPECT_EQ(lastHeldInstant().toIso8601String(), QStringLiteral("9999-12-31T23:59:59.999999Z"));
+    EXPECT_FALSE(isHeld(lastHeldInstant().add(Duration::microseconds(1))));
+    EXPECT_FALSE(isHeld(firstHeldInstant().subtract(Duration::microseconds(1))));
+}
+
+// Counts and fields far past the held years stop at the instant's ends rather than overflow.
+TEST(DateTimeIso, far_counts_and_fields_stop_at_the_ends_of_the_instant)
+{
+    const int64_t most = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(DateTime::fromSecondsSinceEpoch(most / 10, true).microsecondsSinceEpoch(), most);
+    EXPECT_EQ(
+        DateTime::fromMillisecondsSinceEpoch(-most / 10, true).microsecondsSinceEpoch(), -most - 1);
+    EXPECT_EQ(DateTime::utc(1000000, 1, 1).microsecondsSinceEpoch(), most);
+    EXPECT_EQ(DateTime::local(-1000000, 1, 1).microsecondsSinceEpoch(), -most - 1);
+    EXPECT_FALSE(isHeld(DateTime::utc(1000000, 1, 1)));
 }
 
 TEST(DateTimeIso, local_fields_follow_the_zone)

@@ -62,6 +62,19 @@ TEST(ScriptRunner, SessionScriptsAsTheRunnerGivesThem)
             {}, ValueMap {}, ValueMap {}, {"before"}, "Script compilation or execution error: "},
         {"no function of the script's name", "missing", "int other(Map p) => 1;", {}, ValueMap {},
             ValueMap {}, {}, "Script compilation or execution error: "},
+        // The language holds dates far past the years every store and written form here holds.
+        {"a date past the held years is refused", "far",
+            "Map<String, dynamic> far(Map p) => {'at': [DateTime.utc(2024), DateTime.utc(99999)]};",
+            {}, ValueMap {}, ValueMap {}, {},
+            "Script compilation or execution error: The result holds a date outside the years 1 "
+            "to 9999"},
+        {"a date before them too", "early",
+            "Map<String, dynamic> early(Map p) => {'at': DateTime.utc(0, 12, 31)};", {},
+            ValueMap {}, ValueMap {}, {},
+            "Script compilation or execution error: The result holds a date outside"},
+        {"a date within them is kept", "kept",
+            "Map<String, dynamic> kept(Map p) => {'at': DateTime.utc(9999, 12, 31), 'n': 1};", {},
+            ValueMap {}, ValueMap {{"n", 1}}, {}, nullptr},
     };
     CustomScriptEvaluator evaluator;
     for (const SessionCase &c : cases) {

@@ -1,6 +1,7 @@
 // Writes a few small FIT files into the folder it is given: the fuzzers' seeds in CI, made by the
 // project's own encoder so that no outside file is needed.
 
+#include "support/fit_activity_fixtures.h"
 #include "support/fit_ride.h"
 #include "support/fit_shapes.h"
 #include "wellness_files.h"
@@ -93,5 +94,12 @@ int main(int argc, char **argv)
     ok = write(dir, "ride_with_laps_and_balance.fit", buildFitRide(wide)) && ok;
     ok = write(dir, "sleep.fit", sleep.bytes()) && ok;
     ok = write(dir, "monitoring.fit", monitoring.bytes()) && ok;
+    // The shapes real devices wrote that the reader once lost or refused.
+    ok = write(dir, "lap_before_its_session.fit", fitLapBeforeItsSession()) && ok;
+    ok = write(dir, "records_past_the_last_lap.fit", fitRecordsPastTheLastLap()) && ok;
+    ok = write(dir, "chained_activities.fit", fitChainedActivities()) && ok;
+    ok = write(dir, "undefined_local_id.fit", withUndefinedLocalId(fitRecordsPastTheLastLap(), 7))
+        && ok;
+    ok = write(dir, "workout.fit", fitWorkoutFile()) && ok;
     return ok ? 0 : 1;
 }

@@ -72,6 +72,25 @@ TEST(OutOfRangeNumbers, a_polar_session_with_huge_numbers_reads_them_as_not_give
     }
 }
 
+// A date of a year the program cannot keep is refused where it is read, saying so.
+TEST(OutOfRangeNumbers, a_polar_session_in_a_far_year_is_refused_saying_so)
+{
+    for (const char *start : {"99999-05-01T10:00:00", "0000-05-01T10:00:00"}) {
+        SCOPED_TRACE(start);
+        const QString text = QStringLiteral(R"({"startTime": "%1",
+            "stopTime": "2024-05-01T11:00:00", "exercises": [{"startTime": "%1",
+            "stopTime": "2024-05-01T11:00:00", "sport": "RUNNING", "samples": []}]})")
+                                 .arg(QString::fromLatin1(start));
+        auto parsed = PolarHistoryTrainingDataParser::parseSessionFromJsonFileString(text,
+            QStringLiteral("/export/training-session-2024-05-01-abcdef01-2345-4678-9abc-"
+                           "def012345678.json"),
+            {});
+        ASSERT_TRUE(parsed.isFailure());
+        EXPECT_TRUE(parsed.error().message.contains(QStringLiteral("outside the years 1 to 9999")))
+            << parsed.error().message.toStdString();
+    }
+}
+
 TEST(OutOfRangeNumbers, intervals_streams_skip_a_heart_rate_no_integer_holds)
 {
     for (const char *huge : kHuge) {

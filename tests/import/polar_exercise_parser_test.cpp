@@ -326,6 +326,8 @@ TEST(PolarExerciseParser, MissingOrMistypedRequiredValueFailsNamingTheKey)
         {R"({"id": "a", "start_time_utc_offset": 0, "samples": []})", "\"start_time\""},
         {R"({"id": "a", "start_time": "yesterday", "start_time_utc_offset": 0, "samples": []})",
             "\"start_time\""},
+        {R"({"id": "a", "start_time": "10000-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": []})",
+            "\"start_time\" is outside the years 1 to 9999"},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "samples": []})",
             "\"start_time_utc_offset\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 7200.0, "samples": []})",

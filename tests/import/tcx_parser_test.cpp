@@ -5,6 +5,7 @@
 #include "features/import/tcx/xml_tree.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -411,6 +412,33 @@ TEST(XmlTree, EachTextNodeIsHeldOnceByItsOwnElement)
     EXPECT_EQ(mixed.value()->text(), QStringLiteral("xy12z<q>w"));
     EXPECT_EQ(mixed.value()->ownText, QStringLiteral("xz<q>w"));
     EXPECT_EQ(mixed.value()->children.front()->text(), QStringLiteral("y12"));
+}
+
+QString fixtureText(const char *name)
+{
+    QFile file(QStringLiteral(VELMORA_TEST_FIXTURES "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+// A year the program cannot keep is refused at once, with the reason and the text, never read
+// into an instant (a year far past 9999 overflowed its arithmetic).
+TEST(TcxParser, ATimeOutsideTheHeldYearsIsRefusedAndSaysSo)
+{
+    auto far = parseTcx(fixtureText("tcx_far_year.tcx"));
+    ASSERT_TRUE(far.isFailure());
+    EXPECT_EQ(far.error().kind, FailureKind::format);
+    EXPECT_TRUE(far.error().message.contains(QStringLiteral("outside the years 1 to 9999")))
+        << far.error().message.toStdString();
+    EXPECT_TRUE(far.error().message.contains(QStringLiteral("999999-02-10T09:00:00Z")))
+        << far.error().message.toStdString();
+    for (const char *time : {"10000-01-01T00:00:00Z", "0000-06-01T00:00:00Z"}) {
+        const QString t = QString::fromLatin1(time);
+        auto refused = parseTcx(document(lap(t, {}, trackpoint(t, {}))));
+        ASSERT_TRUE(refused.isFailure()) << time;
+        EXPECT_TRUE(refused.error().message.contains(QStringLiteral("outside the years")))
+            << refused.error().message.toStdString();
+    }
 }
 
 } // namespace

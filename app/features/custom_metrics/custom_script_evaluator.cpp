@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/types/clock.h"
+#include "core/foundation/types/held_dates.h"
 #include "models/script/interpreter.h"
 #include "models/script_wall/script_wall.h"
 #include "models/widget_models/query_row_helpers.h"
@@ -190,6 +191,30 @@ Value fromHost(const s::HostValue &v, Logger &logger)
     }
 }
 
+// Whether a result holds a date the program cannot keep (the language holds dates far past the
+// four-digit years every store and written form here holds).
+bool holdsDateOutsideHeld(const s::HostValue &v)
+{
+    checkResultDeadline();
+    switch (v.kind()) {
+    case s::HostValue::DateTime:
+        return !isHeld(DateTime::fromMicrosecondsSinceEpoch(
+            std::get<s::HostDateTime>(v.v).microseconds, true));
+    case s::HostValue::List:
+        for (const s::HostValue &item : *std::get<s::HostValue::List>(v.v))
+            if (holdsDateOutsideHeld(item))
+                return true;
+        return false;
+    case s::HostValue::Map:
+        for (const auto &[key, value] : *std::get<s::HostValue::Map>(v.v))
+            if (holdsDateOutsideHeld(key) || holdsDateOutsideHeld(value))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Duration IsolatedScriptEvaluator::clampedLimit(Duration limit)
@@ -339,6 +364,10 @@ std::vector<CustomScriptEvaluateResult> IsolatedScriptEvaluator::evaluateAll(con
                 return;
             Value value;
             try {
+                if (holdsDateOutsideHeld(run.value)) {
+                    fail(sent[item], tx(l10n::scriptDateOutsideYears));
+                    return;
+                }
                 value = fromHost(run.value, getLogger("custom_metrics"));
             } catch (const LateResult &) {
                 return; // the wall ends the run as timed out

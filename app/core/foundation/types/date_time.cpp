@@ -1,5 +1,7 @@
 #include "core/foundation/types/date_time.h"
 
+#include "core/foundation/types/held_dates.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -24,6 +26,19 @@ int64_t floorMod(int64_t a, int64_t b)
 {
     return a - floorDiv(a, b) * b;
 }
+
+// The instant at a whole number of units, stopping at the ends of its range.
+int64_t saturatedProduct(int64_t count, int64_t unit)
+{
+    int64_t out;
+    if (__builtin_mul_overflow(count, unit, &out))
+        return (count < 0) ? std::numeric_limits<int64_t>::min()
+                           : std::numeric_limits<int64_t>::max();
+    return out;
+}
+
+// Days of 1970 whose microseconds (and a zone's offset) fit the instant.
+constexpr int64_t kMaxDays = 100'000'000;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
@@ -128,11 +143,11 @@ DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc)
 }
 DateTime DateTime::fromMillisecondsSinceEpoch(int64_t ms, bool isUtc)
 {
-    return DateTime(ms * 1000, isUtc);
+    return DateTime(saturatedProduct(ms, 1000), isUtc);
 }
 DateTime DateTime::fromSecondsSinceEpoch(int64_t s, bool isUtc)
 {
-    return DateTime(s * kUsPerSec, isUtc);
+    return DateTime(saturatedProduct(s, kUsPerSec), isUtc);
 }
 
 DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second,
@@ -179,14 +194,17 @@ DateTime DateTime::fromFields(
     int64_t dayShift = floorDiv(totalSec, 86400);
     totalSec = floorMod(totalSec, 86400);
     date = date.addDays(dayShift);
-    if (isUtc) {
-        int64_t days = daysFromCivil(date.year(), date.month(), date.day());
+    // Years far past those held would overflow the instant: they stop at its ends.
+    const int64_t days = daysFromCivil(date.year(), date.month(), date.day());
+    if (days > kMaxDays || days < -kMaxDays)
+        return DateTime(
+            days > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min(),
+            isUtc);
+    if (isUtc)
         return DateTime((days * 86400 + totalSec) * kUsPerSec + microsecond, true);
-    }
     // Far from a transition the local time has one offset: no need to ask the zone. Near one
     // (gaps and repeated hours) the zone's own rules decide.
-    const int64_t localSecs
-        = daysFromCivil(date.year(), date.month(), date.day()) * 86400 + totalSec;
+    const int64_t localSecs = days * 86400 + totalSec;
     const int offset = localOffsetAt(localSecs);
     if (date.isValid() && localOffsetAt(localSecs - 86400) == offset
         && localOffsetAt(localSecs + 86400) == offset
@@ -402,10 +420,52 @@ bool readPlainDate(QStringView text, int &year, int &month, int &day)
 
 std::optional<DateTime> DateTime::tryParse(QStringView text)
 {
+    return parseHeldDate(text, nullptr);
+}
+
+DateTime firstHeldInstant()
+{
+    return DateTime::fromMicrosecondsSinceEpoch(
+        daysFromCivil(kFirstHeldYear, 1, 1) * 86400 * kUsPerSec, true);
+}
+
+DateTime lastHeldInstant()
+{
+    return DateTime::fromMicrosecondsSinceEpoch(
+        daysFromCivil(kLastHeldYear + 1, 1, 1) * 86400 * kUsPerSec - 1, true);
+}
+
+bool isHeld(const DateTime &t)
+{
+    return !(t < firstHeldInstant()) && !(lastHeldInstant() < t);
+}
+
+QString outsideHeldYears(QStringView what, QStringView text)
+{
+    return QStringLiteral("%1 is outside the years %2 to %3: %4")
+        .arg(what)
+        .arg(kFirstHeldYear)
+        .arg(kLastHeldYear)
+        .arg(text.left(40));
+}
+
+std::optional<DateTime> parseHeldDate(QStringView text, bool *outsideHeldYears)
+{
+    if (outsideHeldYears)
+        *outsideHeldYears = false;
+    auto outside = [outsideHeldYears]() -> std::optional<DateTime> {
+        if (outsideHeldYears)
+            *outsideHeldYears = true;
+        return std::nullopt;
+    };
     if (int y, m, d; readPlainDate(text, y, m, d)) {
-        if (m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
+        if (m < 1 || m > 12 || d < 1 || d > 31)
             return std::nullopt;
-        return fromFields(QDate(y, m, d), 0, 0, 0, 0, false);
+        if (!holdsYear(y))
+            return outside();
+        if (d > QDate(y, m, 1).daysInMonth())
+            return std::nullopt;
+        return DateTime::local(y, m, d);
     }
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
@@ -426,14 +486,15 @@ std::optional<DateTime> DateTime::tryParse(QStringView text)
     }
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 24 || minute > 59 || second > 59)
         return std::nullopt;
-    QDate date(year, month, 1);
-    if (day > date.daysInMonth())
+    if (!holdsYear(year))
+        return outside();
+    if (day > QDate(year, month, 1).daysInMonth())
         return std::nullopt;
-    date = QDate(year, month, day);
     QString zone = m.captured(8);
     if (zone.isEmpty())
-        return fromFields(date, hour, minute, second, micro, false);
-    DateTime utcValue = fromFields(date, hour, minute, second, micro, true);
+        return DateTime::local(year, month, day, hour, minute, second, micro / 1000, micro % 1000);
+    DateTime utcValue
+        = DateTime::utc(year, month, day, hour, minute, second, micro / 1000, micro % 1000);
     if (zone == QLatin1String("Z") || zone == QLatin1String("z"))
         return utcValue;
     int sign = zone[0] == QLatin1Char('-') ? -1 : 1;

@@ -1,5 +1,6 @@
 #include "features/import/polar/polar_exercise_parser.h"
 
+#include "core/foundation/types/held_dates.h"
 #include "core/foundation/utils/iso8601_duration.h"
 
 #include <algorithm>
@@ -131,7 +132,10 @@ Duration exerciseDuration(const ValueMap &exercise)
 DateTime startTime(const ValueMap &exercise)
 {
     const QString text = requiredText(exercise, "start_time");
-    const std::optional<DateTime> parsed = DateTime::tryParse(text);
+    bool outsideYears = false;
+    const std::optional<DateTime> parsed = parseHeldDate(text, &outsideYears);
+    if (outsideYears)
+        fail(outsideHeldYears(u"\"start_time\"", text));
     if (!parsed)
         fail(QStringLiteral("\"start_time\" is not an ISO-8601 date and time: \"%1\"")
                  .arg(text.left(40)));

@@ -1,5 +1,6 @@
 #include "features/import/tcx/tcx_parser.h"
 
+#include "core/foundation/types/held_dates.h"
 #include "core/foundation/utils/date_utils.h"
 #include "core/foundation/utils/number_stats.h"
 #include "features/analytics/util/parsing_helpers.h"
@@ -69,7 +70,11 @@ DateTime parseTime(const QString *text, const char *field)
 {
     if (!text)
         fail(QStringLiteral("Missing time in %1").arg(QLatin1String(field)), FailureKind::format);
-    const auto parsed = DateTime::tryParse(*text);
+    bool outsideYears = false;
+    const auto parsed = parseHeldDate(*text, &outsideYears);
+    if (outsideYears)
+        fail(outsideHeldYears(QStringLiteral("The time in %1").arg(QLatin1String(field)), *text),
+            FailureKind::format);
     if (!parsed || text->isEmpty() || text->front().isSpace() || text->back().isSpace())
         fail(QStringLiteral("Invalid time in %1: \"%2\"").arg(QLatin1String(field), text->left(40)),
             FailureKind::format);

@@ -50,6 +50,8 @@ namespace velmora::l10n {
         u"Skriptimittaria %1 ei voitu laskea: %2")                                                 \
     X(scriptNotDateType, u"Script is not a date-type script",                                      \
         u"Skripti ei ole päiväkohtainen skripti")                                                  \
+    X(scriptDateOutsideYears, u"The result holds a date outside the years 1 to 9999",              \
+        u"Tuloksessa on päivämäärä vuosien 1–9999 ulkopuolelta")                                   \
     X(scriptListItemNotMap, u"List item in script result is not a Map<String, dynamic>: %1",       \
         u"Skriptin tuloslistan alkio ei ole Map<String, dynamic>: %1")                             \
     X(sessionSearchClear, u"Clear selection", u"Tyhjennä valinta")                                 \

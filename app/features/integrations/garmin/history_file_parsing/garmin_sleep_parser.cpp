@@ -1,5 +1,6 @@
 #include "features/integrations/garmin/history_file_parsing/garmin_sleep_parser.h"
 
+#include "core/foundation/types/held_dates.h"
 #include "core/foundation/types/json.h"
 #include "models/fit/parsers/sleep_parser.h"
 
@@ -47,9 +48,14 @@ DateTime gmtTime(const QString &text, const char *key)
 {
     const QString t = text.trimmed();
     // Only a text without a zone designator still reads with "Z" after it.
-    auto parsed = DateTime::tryParse(QString(t + QLatin1Char('Z')));
-    if (!parsed)
-        parsed = DateTime::tryParse(t);
+    bool outsideYears = false;
+    auto parsed = parseHeldDate(QString(t + QLatin1Char('Z')), &outsideYears);
+    if (!parsed && !outsideYears)
+        parsed = parseHeldDate(t, &outsideYears);
+    if (outsideYears)
+        throw std::runtime_error(
+            outsideHeldYears(QStringLiteral("\"%1\"").arg(QString::fromLatin1(key)), text)
+                .toStdString());
     if (!parsed)
         throw std::runtime_error(QStringLiteral("\"%1\" is not a date-time: %2")
                                      .arg(QString::fromLatin1(key), text)

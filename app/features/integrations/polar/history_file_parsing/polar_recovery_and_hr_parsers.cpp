@@ -1,5 +1,6 @@
 #include "features/integrations/polar/history_file_parsing/polar_recovery_and_hr_parsers.h"
 
+#include "core/foundation/types/held_dates.h"
 #include "core/foundation/types/json.h"
 
 #include <QDate>
@@ -34,7 +35,11 @@ DateTime dateTimeOf(const Value &v, const char *key)
 {
     if (!v.isString())
         throw ReadError(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-    const auto parsed = DateTime::tryParse(v.toString());
+    bool outsideYears = false;
+    const auto parsed = parseHeldDate(v.toString(), &outsideYears);
+    if (outsideYears)
+        throw ReadError(
+            outsideHeldYears(QStringLiteral("\"%1\"").arg(QLatin1String(key)), v.toString()));
     if (!parsed)
         throw ReadError(
             QStringLiteral("\"%1\" is not a date: %2").arg(QLatin1String(key), v.toString()));

@@ -1,5 +1,6 @@
 #include "features/integrations/polar/history_file_parsing/polar_sleep_parser.h"
 
+#include "core/foundation/types/held_dates.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/utils/iso8601_duration.h"
 
@@ -80,7 +81,10 @@ std::optional<int64_t> optionalSeconds(const ValueMap &map, const char *key)
 
 DateTime instant(const QString &text, const char *key)
 {
-    const auto t = DateTime::tryParse(text);
+    bool outsideYears = false;
+    const auto t = parseHeldDate(text, &outsideYears);
+    if (outsideYears)
+        throw ReadError(outsideHeldYears(QStringLiteral("\"%1\"").arg(QLatin1String(key)), text));
     if (!t)
         throw ReadError(
             QStringLiteral("\"%1\" is not a date-time: %2").arg(QLatin1String(key), text));

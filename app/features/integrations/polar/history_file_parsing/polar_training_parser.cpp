@@ -1,5 +1,6 @@
 #include "features/integrations/polar/history_file_parsing/polar_training_parser.h"
 
+#include "core/foundation/types/held_dates.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/types/whole_number.h"
 #include "core/foundation/utils/iso8601_duration.h"
@@ -44,7 +45,10 @@ DateTime timeOf(const Value &v, QStringView key)
 {
     if (!v.isString())
         throw ReadError(QStringLiteral("\"%1\" is not a text").arg(key));
-    const auto parsed = DateTime::tryParse(v.toString());
+    bool outsideYears = false;
+    const auto parsed = parseHeldDate(v.toString(), &outsideYears);
+    if (outsideYears)
+        throw ReadError(outsideHeldYears(QStringLiteral("\"%1\"").arg(key), v.toString()));
     if (!parsed)
         throw ReadError(QStringLiteral("\"%1\" is not a date-time: %2").arg(key, v.toString()));
     return *parsed;
