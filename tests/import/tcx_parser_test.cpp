@@ -421,6 +421,35 @@ QString fixtureText(const char *name)
     return QString::fromUtf8(file.readAll());
 }
 
+// A short lap counts for as long as it lasted: a 2,160 s lap at 144 and a 241 s lap at 131 give
+// 142, not their plain mean 137; each lap keeps its own figures.
+TEST(TcxParser, TheSessionsHeartRateIsTheLapsMeansWeightedByTheirTime)
+{
+    const TrainingSession s = parseOk(fixtureText("tcx_uneven_laps.tcx"));
+    ASSERT_EQ(s.sessions.size(), 1u);
+    const auto &laps = s.sessions.front().laps;
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].hrAverage, 144);
+    EXPECT_EQ(laps[1].hrAverage, 131);
+    EXPECT_EQ(s.sessions.front().hrAverage, 142);
+    EXPECT_EQ(s.hrAverage, 142);
+    EXPECT_EQ(s.hrMax, 171);
+
+    // Without TotalTimeSeconds each lap weighs its span; a lap without a mean is left out.
+    const auto figures = [](int hr) {
+        return hr
+            ? QStringLiteral("<AverageHeartRateBpm><Value>%1</Value></AverageHeartRateBpm>").arg(hr)
+            : QString();
+    };
+    const QString laps3 = lap(QStringLiteral("2024-05-01T06:00:00Z"), figures(150),
+                              trackpoint(QStringLiteral("2024-05-01T06:30:00Z"), {}))
+        + lap(QStringLiteral("2024-05-01T06:30:00Z"), figures(120),
+            trackpoint(QStringLiteral("2024-05-01T06:40:00Z"), {}))
+        + lap(QStringLiteral("2024-05-01T06:40:00Z"), figures(0),
+            trackpoint(QStringLiteral("2024-05-01T07:40:00Z"), {}));
+    EXPECT_EQ(parseOk(document(laps3)).hrAverage, (150 * 1800 + 120 * 600) / 2400);
+}
+
 // A year the program cannot keep is refused at once, with the reason and the text, never read
 // into an instant (a year far past 9999 overflowed its arithmetic).
 TEST(TcxParser, ATimeOutsideTheHeldYearsIsRefusedAndSaysSo)

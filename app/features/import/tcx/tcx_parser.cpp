@@ -190,6 +190,33 @@ std::optional<Lap> finishLap(LapTexts &texts)
     return lap;
 }
 
+// The laps' heart-rate means weighted by each lap's time (its TotalTimeSeconds, else its span),
+// so that a short lap counts for as long as it lasted; a lap without a mean is left out. Laps
+// without any time give their plain mean.
+double timeWeightedHeartRate(const std::vector<Lap> &laps)
+{
+    double weighted = 0, seconds = 0, plain = 0;
+    int withMean = 0;
+    for (const Lap &lap : laps) {
+        if (lap.hrAverage <= 0)
+            continue;
+        double w = double(lap.duration.inMicroseconds()) / 1e6;
+        if (w <= 0)
+            w = double(
+                    lap.endTime.microsecondsSinceEpoch() - lap.startTime.microsecondsSinceEpoch())
+                / 1e6;
+        if (w > 0) {
+            weighted += double(lap.hrAverage) * w;
+            seconds += w;
+        }
+        plain += double(lap.hrAverage);
+        ++withMean;
+    }
+    if (seconds > 0)
+        return weighted / seconds;
+    return withMean > 0 ? plain / withMean : 0.0;
+}
+
 TrainingSubSession rollUp(std::vector<Lap> laps, const QString &sport)
 {
     const QString id = laps.front().id;
@@ -215,8 +242,7 @@ TrainingSubSession rollUp(std::vector<Lap> laps, const QString &sport)
             = findHighestFromLaps(laps, [](const Lap &l) { return l.speedMax; }).value_or(0.0);
         sub.hrMax = int64_t(
             findHighestFromLaps(laps, [](const Lap &l) { return l.hrMax; }).value_or(0.0));
-        sub.hrAverage = int64_t(std::trunc(
-            calcAverageFromLaps(laps, [](const Lap &l) { return l.hrAverage; }).value_or(0.0)));
+        sub.hrAverage = int64_t(std::trunc(timeWeightedHeartRate(laps)));
     }
     // Altitude over the laps that have some.
     std::vector<double> averages, maxima, minima;
