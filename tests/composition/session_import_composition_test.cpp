@@ -26,6 +26,7 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "support/app_composition_fixture.h"
+#include "support/fit_activity_fixtures.h"
 #include "support/fit_shapes.h"
 #include "support/gunzip.h"
 #include "support/wait_until.h"
@@ -1113,6 +1114,36 @@ TEST_F(
             "FIT-tiedosto yli 100 000 tallennetta, 1,5 miljoonaa näytettä tai 4 miljoonaa "
             "viestiä): too-many.tcx"));
     saveGrab(window(), QStringLiteral("import_too_large_toast_fi"));
+    chooseLanguage("en");
+}
+
+// A file whose own messages disagree is imported whole and the toast says so; a plan is refused
+// as a plan; both in the interface's language.
+TEST_F(SessionImportComposition, the_toast_says_what_the_reader_met_in_each_file)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    const QString leg
+        = writeReferenceFile(QStringLiteral("multisport.fit"), test::fitLapBeforeItsSession());
+    const QString plan = writeReferenceFile(QStringLiteral("plan.fit"), test::fitWorkoutFile());
+    const QString two = writeReferenceFile(QStringLiteral("two.fit"), test::fitChainedActivities());
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+
+    EXPECT_EQ(import({leg, plan}).ids.size(), 1);
+    EXPECT_EQ(toastTitle(), QStringLiteral("Imported"));
+    EXPECT_EQ(toaster->message().toStdString(),
+        std::string("Session imported successfully. Could not import: plan.fit. multisport.fit: "
+                    "its laps and sessions disagree; every lap was kept, its session widened "
+                    "to hold it. plan.fit holds a workout, not an activity"));
+    saveGrab(window(), QStringLiteral("import_reader_notes_toast_en"));
+
+    chooseLanguage("fi");
+    EXPECT_EQ(import({two}).ids.size(), 1);
+    EXPECT_EQ(toastTitle(), QStringLiteral("Tuotu"));
+    EXPECT_EQ(toaster->message().toStdString(),
+        std::string("Harjoitus tuotu onnistuneesti. two.fit: sen 2 suorituksesta luettiin "
+                    "vain ensimmäinen"));
+    saveGrab(window(), QStringLiteral("import_reader_notes_toast_fi"));
     chooseLanguage("en");
 }
 

@@ -5,11 +5,13 @@
 #include "models/fit/fit_file.h"
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
+#include "support/fit_activity_fixtures.h"
 #include "support/fit_ride.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace velmora {
 namespace {
@@ -325,6 +327,122 @@ TEST(FitParser, a_file_is_walked_twice_each_message_decoded_once_and_each_series
 TEST(FitParser, undecodable_bytes_fail)
 {
     EXPECT_TRUE(parseFit(QByteArray("not a fit file at all")).isFailure());
+}
+
+// Every record time a session's laps hold, once each.
+std::set<int64_t> recordTimes(const TrainingSession &s)
+{
+    std::set<int64_t> out;
+    for (const auto &segment : s.sessions)
+        for (const Lap &lap : segment.laps)
+            for (const auto &[t, v] : lap.hrSamples)
+                out.insert(t.microsecondsSinceEpoch());
+    return out;
+}
+
+// A multisport watch wrote its first leg's lap and records before that leg's session start: the
+// lap goes to the leg it overlaps most, the leg's start moves to the lap's, no record is lost,
+// and the read says the file's messages disagreed.
+TEST(FitParser, a_lap_that_starts_before_its_session_is_kept_with_its_records)
+{
+    FitReadNotes notes;
+    auto parsed
+        = parseFit(test::fitLapBeforeItsSession(), std::nullopt, std::nullopt, nullptr, &notes);
+    ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
+    ASSERT_TRUE(parsed.value());
+    const TrainingSession &s = *parsed.value();
+    ASSERT_EQ(s.sessions.size(), 2u);
+    ASSERT_EQ(s.sessions[0].laps.size(), 1u);
+    ASSERT_EQ(s.sessions[1].laps.size(), 1u);
+    EXPECT_EQ(s.sessions[0].laps[0].subSessionId, s.sessions[0].id);
+    EXPECT_EQ(s.sessions[0].startTime, test::kFitFixtureStart);
+    EXPECT_EQ(s.startTime, test::kFitFixtureStart);
+    EXPECT_EQ(s.duration, Duration::seconds(600));
+    EXPECT_EQ(recordTimes(s).size(), 121u); // every record the file holds, 0 to 600 s by 5 s
+    EXPECT_EQ(notes.lapsOutsideTheirSessions, 1);
+
+    FitReadNotes none;
+    ASSERT_TRUE(
+        parseFit(test::fitRecordsPastTheLastLap(), std::nullopt, std::nullopt, nullptr, &none)
+            .isSuccess());
+    EXPECT_EQ(none.lapsOutsideTheirSessions, 0);
+    EXPECT_EQ(none.chainedFiles, 0);
+}
+
+// Two activities chained in one file: the first is read and the rest is said, damaged or not.
+TEST(FitParser, a_chained_file_says_the_rest_was_not_read_and_whether_it_is_damaged)
+{
+    const QByteArray chained = test::fitChainedActivities();
+    const qsizetype firstSize = chained.indexOf(".FIT", 9) - 8;
+    ASSERT_GT(firstSize, 0);
+    QByteArray flipped = chained;
+    flipped[firstSize + 30] = char(flipped[firstSize + 30] ^ 0x5A);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        int chained, damaged;
+    } cases[] = {
+        {"whole", chained, 1, 0},
+        {"a byte of the second flipped", flipped, 1, 1},
+        {"the second cut short", chained.left(chained.size() - 20), 1, 1},
+        {"three in a row", chained + chained.mid(firstSize), 2, 0},
+        {"the first alone", chained.left(firstSize), 0, 0},
+        {"bytes after it that are no file", chained.left(firstSize) + QByteArray(40, '\0'), 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FitReadNotes notes;
+        auto parsed = parseFit(c.bytes, std::nullopt, std::nullopt, nullptr, &notes);
+        ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
+        ASSERT_TRUE(parsed.value());
+        EXPECT_EQ(parsed.value()->sessions.size(), 1u);
+        EXPECT_EQ(parsed.value()->sessions[0].type, QStringLiteral("stand_up_paddleboarding"));
+        EXPECT_EQ(notes.chainedFiles, c.chained);
+        EXPECT_EQ(notes.chainedDamaged, c.damaged);
+    }
+}
+
+// A workout file holds a plan, and a file of nothing holds no activity: neither is a session,
+// and the read says which.
+TEST(FitParser, a_file_without_an_activity_says_what_it_holds)
+{
+    test::FitActivityWriter empty;
+    empty.fileId();
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        FitReadNotes::Holds holds;
+    } cases[] = {
+        {"a workout", test::fitWorkoutFile(), FitReadNotes::Holds::workout},
+        {"a file-id alone", empty.bytes(), FitReadNotes::Holds::nothing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FitReadNotes notes;
+        auto parsed = parseFit(c.bytes, std::nullopt, std::nullopt, nullptr, &notes);
+        ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
+        EXPECT_FALSE(parsed.value().has_value());
+        EXPECT_EQ(notes.holds, c.holds);
+    }
+    // Records without a session are a damaged activity, as before.
+    test::FitActivityWriter recordsOnly;
+    recordsOnly.fileId().records(0, 10);
+    EXPECT_TRUE(parseFit(recordsOnly.bytes()).isFailure());
+}
+
+// A data record whose local id no definition names reads with the earliest definition: the
+// damaged copy gives the session the whole file gives.
+TEST(FitParser, a_record_of_an_undefined_local_id_costs_nothing)
+{
+    auto whole = parseFit(test::fitRecordsPastTheLastLap());
+    auto damaged = parseFit(test::withUndefinedLocalId(test::fitRecordsPastTheLastLap(), 7));
+    ASSERT_TRUE(whole.isSuccess() && whole.value());
+    ASSERT_TRUE(damaged.isSuccess()) << damaged.error().message.toStdString();
+    ASSERT_TRUE(damaged.value());
+    EXPECT_EQ(recordTimes(*damaged.value()), recordTimes(*whole.value()));
+    EXPECT_EQ(recordTimes(*whole.value()).size(), 211u);
 }
 
 } // namespace

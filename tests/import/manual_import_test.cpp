@@ -12,6 +12,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/training/data/training_session_repository.h"
+#include "support/fit_activity_fixtures.h"
 #include "support/session_stores_test.h"
 
 #include <QDir>
@@ -238,6 +239,36 @@ TEST_F(ManualImportTest, other_files_and_files_of_another_kind_are_skipped_not_f
     EXPECT_EQ(report.files[3].outcome, ManualImportOutcome::imported);
     EXPECT_TRUE(report.failures().empty());
     EXPECT_EQ(sessionRows(), 2);
+}
+
+// What the reader met reaches the report file by file: a plan or an empty file is refused as
+// such, a file whose laps and sessions disagree or that chains more activities is imported
+// whole with the note, and the stored session holds every record the file gave.
+TEST_F(ManualImportTest, a_file_without_an_activity_is_refused_as_such_and_notes_reach_the_report)
+{
+    test::FitActivityWriter empty;
+    empty.fileId();
+    const QStringList paths {
+        write(QStringLiteral("plan.fit"), test::fitWorkoutFile()),
+        write(QStringLiteral("empty.fit"), empty.bytes()),
+        write(QStringLiteral("multisport.fit"), test::fitLapBeforeItsSession()),
+        write(QStringLiteral("chained.fit"), test::fitChainedActivities()),
+    };
+    const ManualImportReport report = m_importer->importFiles(paths);
+    ASSERT_EQ(report.files.size(), 4u);
+    EXPECT_EQ(report.files[0].outcome, ManualImportOutcome::failed);
+    EXPECT_TRUE(
+        report.files[0].message.endsWith(QStringLiteral("holds a workout, not an activity")))
+        << report.files[0].message.toStdString();
+    EXPECT_EQ(report.files[0].notes.holds, FitReadNotes::Holds::workout);
+    EXPECT_EQ(report.files[1].outcome, ManualImportOutcome::failed);
+    EXPECT_TRUE(report.files[1].message.endsWith(QStringLiteral("holds no activity")));
+    EXPECT_EQ(report.files[2].outcome, ManualImportOutcome::imported);
+    EXPECT_EQ(report.files[2].notes.lapsOutsideTheirSessions, 1);
+    EXPECT_EQ(storedHrSamples(report.files[2].sessionId), 121u);
+    EXPECT_EQ(report.files[3].outcome, ManualImportOutcome::imported);
+    EXPECT_EQ(report.files[3].notes.chainedFiles, 1);
+    EXPECT_TRUE(hasNotice(report.files[3].notes));
 }
 
 TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)

@@ -386,6 +386,60 @@ TEST(ManualImportToast, SaysWhatTheImportDidAndOpensTheRightSession)
     }
 }
 
+// What a file's reader met is said after the counts and failures, file by file.
+TEST(ManualImportToast, SaysWhatTheReaderMetFileByFile)
+{
+    FitReadNotes outside;
+    outside.lapsOutsideTheirSessions = 2;
+    FitReadNotes chained;
+    chained.chainedFiles = 2;
+    FitReadNotes damaged;
+    damaged.chainedFiles = 1;
+    damaged.chainedDamaged = 1;
+    FitReadNotes workout;
+    workout.holds = FitReadNotes::Holds::workout;
+    FitReadNotes nothing;
+    nothing.holds = FitReadNotes::Holds::nothing;
+    struct Case
+    {
+        const char *name;
+        QStringList imported, failed;
+        std::vector<ManualImportNotice> notices;
+        ManualImportToast expected;
+    };
+    const Case cases[] = {
+        {"laps outside their sessions", {"a"}, {}, {{"leg.fit", outside}},
+            {"Imported",
+                "Session imported successfully. leg.fit: its laps and sessions disagree; every lap "
+                "was kept, its session widened to hold it",
+                SnackbarType::success, "a"}},
+        {"a chained rest", {"a"}, {}, {{"two.fit", chained}},
+            {"Imported",
+                "Session imported successfully. two.fit: only the first of its 3 activities was "
+                "read",
+                SnackbarType::success, "a"}},
+        {"a damaged chained rest beside a failure", {"a"}, {"x.fit"}, {{"two.fit", damaged}},
+            {"Imported",
+                "Session imported successfully. Could not import: x.fit. two.fit: only its first "
+                "activity was read; the part after it is damaged",
+                SnackbarType::success, "a"}},
+        {"a plan and an empty file", {}, {"plan.fit", "empty.fit"},
+            {{"plan.fit", workout}, {"empty.fit", nothing}},
+            {"Import failed",
+                "Could not import: plan.fit, empty.fit. plan.fit holds a workout, not an "
+                "activity. empty.fit holds no activity",
+                SnackbarType::error, {}}},
+    };
+    for (const Case &c : cases) {
+        const ManualImportToast toast
+            = manualImportToast(c.imported, {}, c.failed, {}, {}, c.notices);
+        EXPECT_EQ(toast.title, c.expected.title) << c.name;
+        EXPECT_EQ(toast.message, c.expected.message) << c.name;
+        EXPECT_EQ(toast.type, c.expected.type) << c.name;
+        EXPECT_EQ(toast.viewSessionId, c.expected.viewSessionId) << c.name;
+    }
+}
+
 } // namespace velmora
 
 namespace velmora::session_details {

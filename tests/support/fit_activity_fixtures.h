@@ -24,7 +24,8 @@ namespace velmora::test {
 /// 2024-06-01 07:00:00 UTC.
 inline const DateTime kFitFixtureStart = DateTime::utc(2024, 6, 1, 7, 0);
 
-/// Writes an activity file message by message; times are seconds from kFitFixtureStart.
+/// Writes an activity file message by message; times are seconds from kFitFixtureStart. Each
+/// fixture below is created at its own second, so that each is a session of its own.
 struct FitActivityWriter
 {
     FitFileBuilder builder;
@@ -110,7 +111,7 @@ inline QByteArray fitLapBeforeItsSession()
 inline QByteArray fitRecordsPastTheLastLap()
 {
     FitActivityWriter w;
-    w.fileId().records(0, 210);
+    w.fileId(4, 1, 2).records(0, 210);
     w.lap(0, 100, 250).lap(100, 99.6, 249);
     w.session(0, 199.6, 1, 499, 30);
     return w.bytes();
@@ -120,7 +121,7 @@ inline QByteArray fitRecordsPastTheLastLap()
 inline QByteArray fitChainedActivities()
 {
     FitActivityWriter first;
-    first.fileId(4, 1, 0).records(0, 120, 2).lap(0, 120, 300).session(0, 120, 37, 300, 20);
+    first.fileId(4, 1, 1).records(0, 120, 2).lap(0, 120, 300).session(0, 120, 37, 300, 20);
     FitActivityWriter second;
     second.fileId(4, 1, 600).records(600, 780, 3).lap(600, 180, 400).session(600, 180, 5, 400, 35);
     return first.bytes() + second.bytes();

@@ -3,6 +3,7 @@
 #include "core/foundation/utils/number_stats.h"
 #include "models/fit/definition_message.h"
 #include "models/fit/profile/messages/record_message.h"
+#include "stores/training/model/lap_sample_owners.h"
 
 #include <algorithm>
 #include <array>
@@ -14,82 +15,16 @@ namespace {
 
 constexpr double kMpsToKmh = 3.6;
 
-struct LapSpan
+// Where each record goes: the rule a stored session is read back with, over the laps' spans as
+// the store keeps them, so that what is saved is what is read.
+LapSampleOwners ownersOf(const std::vector<Lap> &laps)
 {
-    int64_t startUs = 0;
-    int64_t endUs = 0;
-    size_t index = 0;
-};
-
-// Lap indexes that a record stamped at t belongs to.
-class LapLocator
-{
-public:
-    explicit LapLocator(const std::vector<Lap> &laps)
-    {
-        m_spans.reserve(laps.size());
-        for (size_t i = 0; i < laps.size(); ++i)
-            m_spans.push_back({laps[i].startTime.microsecondsSinceEpoch(),
-                laps[i].endTime.microsecondsSinceEpoch(), i});
-        std::sort(m_spans.begin(), m_spans.end(),
-            [](const LapSpan &a, const LapSpan &b) { return a.startUs < b.startUs; });
-        m_prefixMaxEnd.resize(m_spans.size());
-        int64_t maxEnd = std::numeric_limits<int64_t>::min();
-        for (size_t i = 0; i < m_spans.size(); ++i) {
-            maxEnd = std::max(maxEnd, m_spans[i].endUs);
-            m_prefixMaxEnd[i] = maxEnd;
-        }
-    }
-
-    void locate(int64_t t, std::vector<size_t> &out) const
-    {
-        out.clear();
-        if (m_spans.empty())
-            return;
-        // Spans [0, upper) start at or before t; [0, lower) start strictly before t.
-        const auto byStart = [](const LapSpan &s, int64_t v) { return s.startUs < v; };
-        const size_t lower
-            = std::lower_bound(m_spans.begin(), m_spans.end(), t, byStart) - m_spans.begin();
-        const size_t upper = std::upper_bound(m_spans.begin(), m_spans.end(), t,
-                                 [](int64_t v, const LapSpan &s) { return v < s.startUs; })
-            - m_spans.begin();
-        // (start, end] holds t.
-        for (size_t j = lower; j-- > 0;) {
-            if (m_prefixMaxEnd[j] < t)
-                break;
-            if (m_spans[j].endUs >= t)
-                out.push_back(m_spans[j].index);
-        }
-        if (!out.empty())
-            return;
-        // t at a lap's start: that lap, unless another lap also starts there.
-        if (upper > lower) {
-            if (upper - lower == 1)
-                out.push_back(m_spans[lower].index);
-            return;
-        }
-        // Outside every lap: the nearest one(s), ties to all.
-        int64_t best = std::numeric_limits<int64_t>::max();
-        if (lower > 0)
-            best = t - m_prefixMaxEnd[lower - 1];
-        if (lower < m_spans.size())
-            best = std::min(best, m_spans[lower].startUs - t);
-        if (lower > 0 && t - m_prefixMaxEnd[lower - 1] == best) {
-            for (size_t j = lower; j-- > 0;) {
-                if (m_prefixMaxEnd[j] < m_prefixMaxEnd[lower - 1])
-                    break;
-                if (m_spans[j].endUs == m_prefixMaxEnd[lower - 1])
-                    out.push_back(m_spans[j].index);
-            }
-        }
-        for (size_t j = lower; j < m_spans.size() && m_spans[j].startUs - t == best; ++j)
-            out.push_back(m_spans[j].index);
-    }
-
-private:
-    std::vector<LapSpan> m_spans;
-    std::vector<int64_t> m_prefixMaxEnd;
-};
+    std::vector<LapSpan> spans;
+    spans.reserve(laps.size());
+    for (const Lap &lap : laps)
+        spans.push_back(storedLapSpan(lap));
+    return LapSampleOwners(spans);
+}
 
 // The record series, each with its place in a lap's counts.
 enum Series : size_t {
@@ -219,7 +154,7 @@ FitLapSizes sizeLapsFromHints(const std::vector<Lap> &laps, const std::vector<Fi
 {
     FitLapSizes sizes;
     sizes.perLap.assign(laps.size(), std::vector<uint32_t>(seriesCount, 0));
-    const LapLocator locator(laps);
+    const LapSampleOwners locator = ownersOf(laps);
     std::vector<size_t> owners;
     for (const FitRecordHint &hint : hints) {
         if (hint.series == 0)
@@ -243,7 +178,7 @@ Result<std::vector<Lap>> fillLapsWithRecords(
     std::vector<Lap> out = laps;
     for (auto &lap : out)
         static_cast<LapSampleMaps &>(lap) = LapSampleMaps {};
-    const LapLocator locator(laps);
+    const LapSampleOwners locator = ownersOf(laps);
     std::vector<size_t> owners;
     // Sized where the sizes hold no more than the bound allows, so that what is kept in advance
     // stays within it; a series that one record carries takes no room for the records that do not.

@@ -46,10 +46,11 @@ FitLapSizes sizeLapsFromHints(
     const std::vector<Lap> &laps, const std::vector<FitRecordHint> &hints);
 
 /// Gives every lap the FIT records that belong to it, as time-keyed samples, with the altitude
-/// figures and paces derived from them. A record inside (start, end] of a lap belongs to it; a
-/// record at a lap's start that no other lap holds belongs to that lap; a record outside every
-/// lap goes to the nearest lap(s). Laps are sorted once and each record is placed by binary
-/// search, so the work grows with records x log(laps), not laps x records.
+/// figures and paces derived from them, by LapSampleOwners over the laps' spans as stored (whole
+/// seconds): a record inside (start, end] of a lap belongs to it; else to the laps starting at
+/// its time; a record outside every lap goes to the nearest lap(s). A stored session is read back
+/// by the same rule. Each record is placed by binary search, so the work grows with
+/// records x log(laps), not laps x records.
 /// The records are walked once and never kept; each series is allocated once at its size in
 /// `sizes` where those sizes stay within kMaxFitSamples, and grows as it fills otherwise. More
 /// than kMaxFitSamples values fail with kind `fitTooLarge` as the walk passes them.

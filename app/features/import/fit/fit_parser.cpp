@@ -14,6 +14,7 @@
 #include "models/fit/profile/messages/session_message.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -76,11 +77,20 @@ Lap lapFromSubSession(const TrainingSubSession &s)
     return lap;
 }
 
+// How long two spans share, in microseconds; at most 0 when they do not meet.
+int64_t overlapUs(const Lap &lap, const TrainingSubSession &s)
+{
+    return std::min(lap.endTime.microsecondsSinceEpoch(), s.endTime.microsecondsSinceEpoch())
+        - std::max(lap.startTime.microsecondsSinceEpoch(), s.startTime.microsecondsSinceEpoch());
+}
+
 // Each lap goes to exactly one sub-session: the latest-starting one whose span takes it (a lap
-// running up to 5 s past a segment's end still counts as that segment's).
+// running up to 5 s past a segment's end still counts as that segment's). A lap no span takes
+// (one that starts before its segment) goes to the segment it overlaps most, else the nearest,
+// and that segment's span grows to hold it: no lap, and no record of it, is dropped.
 // Laps are moved into their segments: each carries the sample series of its span.
 std::vector<TrainingSubSession> attachLaps(
-    std::vector<TrainingSubSession> subs, std::vector<Lap> laps)
+    std::vector<TrainingSubSession> subs, std::vector<Lap> laps, int &lapsOutside)
 {
     const size_t lapCount = laps.size();
     const QString firstLapId = laps.empty() ? QString() : laps.front().id;
@@ -91,6 +101,19 @@ std::vector<TrainingSubSession> attachLaps(
             const auto &s = subs[i];
             if (lap.startTime >= s.startTime && wholeSecondsBetween(s.endTime, lap.endTime) < 5)
                 owner = i;
+        }
+        if (!owner && !subs.empty()) {
+            ++lapsOutside;
+            size_t best = 0;
+            for (size_t i = 1; i < subs.size(); ++i)
+                if (overlapUs(lap, subs[i]) > overlapUs(lap, subs[best]))
+                    best = i;
+            owner = best;
+            auto &s = subs[best];
+            if (lap.startTime < s.startTime)
+                s.startTime = lap.startTime;
+            if (s.endTime < lap.endTime)
+                s.endTime = lap.endTime;
         }
         if (owner)
             byIndex[*owner].push_back(std::move(lap));
@@ -127,6 +150,43 @@ std::vector<TrainingSubSession> attachLaps(
         s.laps = std::move(mine);
     }
     return subs;
+}
+
+// The FIT files chained after the first one (each whole file follows the CRC of the one
+// before): counted, each checked by a walk of its own that decodes nothing; the first that fails
+// ends the count, as where the next one starts is then unknown. Bytes after a file that are no
+// FIT header are not looked at.
+void noteChainedFiles(const QByteArray &bytes, FitReadNotes &notes)
+{
+    auto fileEnd = [&bytes](qsizetype at) -> std::optional<qsizetype> {
+        if (bytes.size() - at < 12)
+            return std::nullopt;
+        const auto *d = reinterpret_cast<const uchar *>(bytes.constData() + at);
+        if (d[0] < 12 || std::memcmp(d + 8, ".FIT", 4) != 0)
+            return std::nullopt;
+        const uint32_t records
+            = uint32_t(d[4]) | uint32_t(d[5]) << 8 | uint32_t(d[6]) << 16 | uint32_t(d[7]) << 24;
+        return at + qsizetype(d[0]) + qsizetype(records) + 2;
+    };
+    const std::optional<qsizetype> first = fileEnd(0);
+    if (!first)
+        return;
+    for (qsizetype at = *first; at < bytes.size();) {
+        const std::optional<qsizetype> end = fileEnd(at);
+        if (!end)
+            return;
+        ++notes.chainedFiles;
+        const qsizetype size = std::min(*end, bytes.size()) - at;
+        const auto checked = FitFile::walk(
+            QByteArray::fromRawData(bytes.constData() + at, size),
+            [](const RecordHeader &, const DataMessage &) -> VoidResult { return {}; }, true,
+            [](const FitRecordHead &) { return FitHeadChoice::skip; });
+        if (checked.isFailure() || *end > bytes.size()) {
+            ++notes.chainedDamaged;
+            return;
+        }
+        at = *end;
+    }
 }
 
 } // namespace
@@ -202,8 +262,20 @@ Result<std::optional<TrainingSession>> parseFitBytes(const QByteArray &bytes)
 
 Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     const std::optional<QString> &idFromIntegration, const std::optional<QString> &integration,
-    FitReadCounts *counts)
+    FitReadCounts *counts, FitReadNotes *notes)
 {
+    FitReadNotes noted;
+    // Said whatever the read gives, the notes of a failed read included.
+    struct Hand
+    {
+        FitReadNotes &from;
+        FitReadNotes *to;
+        ~Hand()
+        {
+            if (to)
+                *to = from;
+        }
+    } hand {noted, notes};
     FitReadCounts spent;
     // The first walk decodes only the few messages that shape the session; of each record it
     // keeps a hint (time and series, read from its header and definition) and decodes nothing.
@@ -266,6 +338,18 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
         return read.error();
     if (!fileId || !isValidFile(fileId->type()))
         return std::optional<TrainingSession>();
+    // A plan or an empty file holds no activity: nothing to import, and the user is told why.
+    if (sessionMessages.empty()) {
+        if (fileTypeFromValue(*fileId->type()) == FileType::workout) {
+            noted.holds = FitReadNotes::Holds::workout;
+            return std::optional<TrainingSession>();
+        }
+        if (lapMessages.empty() && hints.empty()) {
+            noted.holds = FitReadNotes::Holds::nothing;
+            return std::optional<TrainingSession>();
+        }
+    }
+    noteChainedFiles(bytes, noted);
 
     const Device device = parseDevice(fileId);
     const QString source = integration.value_or(device.manufacturer());
@@ -325,7 +409,12 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     if (filled.isFailure())
         return filled.error();
     // The segments' own figures are read from `subs` below; only the copies carry laps.
-    auto withLaps = attachLaps(subs, std::move(filled.value()));
+    auto withLaps = attachLaps(subs, std::move(filled.value()), noted.lapsOutsideTheirSessions);
+    // A segment widened to hold its laps gives the session its span.
+    for (size_t i = 0; i < subs.size(); ++i) {
+        subs[i].startTime = withLaps[i].startTime;
+        subs[i].endTime = withLaps[i].endTime;
+    }
 
     const auto &first = subs.front();
     const auto &last = subs.back();

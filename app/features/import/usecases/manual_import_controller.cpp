@@ -36,6 +36,8 @@ bool ManualImportController::start(const QStringList &paths)
                 paths, [&report](const ManualImportProgress &p) { report(*p.file); });
         },
         [this, done, total](const ManualImportFileResult &file) {
+            if (hasNotice(file.notes))
+                Q_EMIT fileNoted(file.path, file.notes);
             if (file.outcome == ManualImportOutcome::failed)
                 Q_EMIT fileFailed(file.path, file.message, file.tooLarge, file.diskFull);
             Q_EMIT progressChanged(++*done, total, QFileInfo(file.path).fileName());

@@ -9,6 +9,7 @@
 namespace velmora {
 
 class ManualImportTrainingSession;
+struct FitReadNotes;
 
 /// Runs a manual import off the interface thread and reports its progress and outcome there
 /// through signals; one import at a time.
@@ -35,6 +36,9 @@ Q_SIGNALS:
     /// full, the store's words for it; else empty.
     void fileFailed(
         const QString &path, const QString &message, bool tooLarge, const QString &diskFull);
+    /// A file whose reader met what the user is told of (imported or failed), before its
+    /// fileFailed.
+    void fileNoted(const QString &path, const velmora::FitReadNotes &notes);
     /// `messages` holds one line per failed file and per file imported without samples, naming it.
     /// `alreadyStoredIds` names the sessions the store held before, imported again or kept.
     void finished(int importedCount, int skippedCount, int failedCount,

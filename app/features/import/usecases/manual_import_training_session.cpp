@@ -33,11 +33,14 @@ QString lastComponent(const QString &path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QByteArray &bytes)
+Result<std::optional<TrainingSession>> parseFile(
+    SessionFileKind kind, const QByteArray &bytes, FitReadNotes &notes)
 {
     // Parsers report defects as results; anything thrown below them (memory) fails this file only.
     try {
-        return kind == SessionFileKind::fit ? parseFitBytes(bytes) : parseTcxBytes(bytes);
+        return kind == SessionFileKind::fit
+            ? parseFit(bytes, std::nullopt, std::nullopt, nullptr, &notes)
+            : parseTcxBytes(bytes);
     } catch (const std::exception &e) {
         return Failure(QString::fromLocal8Bit(e.what()), FailureKind::parse);
     }
@@ -60,6 +63,12 @@ SessionFileKind sessionFileKind(const QString &path)
     if (ext.compare(QLatin1String(".tcx"), Qt::CaseInsensitive) == 0)
         return SessionFileKind::tcx;
     return SessionFileKind::other;
+}
+
+bool hasNotice(const FitReadNotes &notes)
+{
+    return notes.lapsOutsideTheirSessions > 0 || notes.chainedFiles > 0
+        || notes.holds != FitReadNotes::Holds::activity;
 }
 
 int ManualImportReport::count(ManualImportOutcome outcome) const
@@ -185,12 +194,13 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
                     m_identity->idFromFileName ? std::optional(m_identity->idFromFileName(name))
                                                : std::nullopt,
                     m_identity->integration.isEmpty() ? std::nullopt
-                                                      : std::optional(m_identity->integration));
+                                                      : std::optional(m_identity->integration),
+                    nullptr, &result.notes);
             } catch (const std::exception &e) {
                 return Failure(QString::fromLocal8Bit(e.what()), FailureKind::parse);
             }
         }()
-            : parseFile(kind, read.value());
+            : parseFile(kind, read.value(), result.notes);
         if (parsed.isFailure()) {
             result.tooLarge = parsed.error().is(FailureKind::xmlTooLarge)
                 || parsed.error().is(FailureKind::fitTooLarge);
@@ -200,6 +210,12 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
                                                       : QStringLiteral("TCX"),
                         parsed.error().message));
         }
+        // A plan or an empty file is refused as such; a file of another kind is skipped.
+        if (!parsed.value() && result.notes.holds == FitReadNotes::Holds::workout)
+            return finish(
+                ManualImportOutcome::failed, QStringLiteral("holds a workout, not an activity"));
+        if (!parsed.value() && result.notes.holds == FitReadNotes::Holds::nothing)
+            return finish(ManualImportOutcome::failed, QStringLiteral("holds no activity"));
         if (!parsed.value())
             return finish(
                 ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));
@@ -267,6 +283,14 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
         return finish(ManualImportOutcome::skipped, QStringLiteral("already stored"));
     }
     result.outcome = ManualImportOutcome::imported;
+    if (hasNotice(result.notes))
+        getLogger("import").warning(
+            QStringLiteral("[manualImportTrainingSession] \"%1\": %2 laps outside their sessions, "
+                           "%3 chained files not read (%4 damaged)")
+                .arg(name)
+                .arg(result.notes.lapsOutsideTheirSessions)
+                .arg(result.notes.chainedFiles)
+                .arg(result.notes.chainedDamaged));
     if (withoutSamples) {
         result.withoutSamples = true;
         result.message

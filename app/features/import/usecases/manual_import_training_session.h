@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/import/fit/fit_parser.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +50,13 @@ struct ManualImportFileResult
     /// The store held the session already: a FIT file wrote over it (imported), a TCX file
     /// left it as it was (skipped); either way the user imported it before.
     bool alreadyStored = false;
+    /// What a FIT file's reader met that the user is told of: laps outside their sessions, a
+    /// chained rest not read, or a file that holds no activity (then failed).
+    FitReadNotes notes = {};
 };
+
+/// Whether the reader met anything the user is to be told of.
+bool hasNotice(const FitReadNotes &notes);
 
 /// Sent once per finished file: `done` counts up from 1 to `total`, in that order.
 struct ManualImportProgress

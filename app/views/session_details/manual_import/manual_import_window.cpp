@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -33,11 +35,31 @@ void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
     chooseFiles(window, choice, std::move(done));
 }
 
+QStringList noticeLines(const std::vector<ManualImportNotice> &notices)
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    QStringList lines;
+    for (const ManualImportNotice &n : notices) {
+        if (n.notes.holds == FitReadNotes::Holds::workout)
+            lines << t(l10n::importHoldsWorkout).arg(n.fileName);
+        if (n.notes.holds == FitReadNotes::Holds::nothing)
+            lines << t(l10n::importHoldsNoActivity).arg(n.fileName);
+        if (n.notes.lapsOutsideTheirSessions > 0)
+            lines << t(l10n::importLapsOutsideSessions).arg(n.fileName);
+        if (n.notes.chainedDamaged > 0)
+            lines << t(l10n::importChainedDamaged).arg(n.fileName);
+        else if (n.notes.chainedFiles > 0)
+            lines << t(l10n::importRestNotRead).arg(n.fileName).arg(n.notes.chainedFiles + 1);
+    }
+    return lines;
+}
+
 } // namespace
 
 ManualImportToast manualImportToast(const QStringList &importedIds,
     const QStringList &alreadyStoredIds, const QStringList &failedNames,
-    const QStringList &tooLargeNames, const QString &diskFull)
+    const QStringList &tooLargeNames, const QString &diskFull,
+    const std::vector<ManualImportNotice> &notices)
 {
     const AppLocalizations &t = AppLocalizations::current();
     QStringList fresh;
@@ -50,9 +72,14 @@ ManualImportToast manualImportToast(const QStringList &importedIds,
             + t(l10n::importTooLargeToRead).arg(tooLargeNames.join(QStringLiteral(", ")));
     if (!diskFull.isEmpty())
         failures += QStringLiteral(". ") + diskFull;
+    const QStringList noted = noticeLines(notices);
+    if (!noted.isEmpty())
+        failures += QStringLiteral(". ") + noted.join(QStringLiteral(". "));
     auto withFailures = [&](QString message) {
         if (!failedNames.isEmpty())
             message += QStringLiteral(". ") + failures;
+        else if (!noted.isEmpty())
+            message += QStringLiteral(". ") + noted.join(QStringLiteral(". "));
         return message;
     };
     if (!fresh.isEmpty()) {
@@ -109,6 +136,17 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
         }));
     auto tooLargeNames = std::make_shared<QStringList>();
     auto diskFull = std::make_shared<QString>();
+    // Said in the order the files were given, whatever order they finish in.
+    auto notices = std::make_shared<std::vector<ManualImportNotice>>();
+    auto noticeOrder = std::make_shared<std::vector<qsizetype>>();
+    connections->push_back(QObject::connect(controller, &ManualImportController::fileNoted, window,
+        [notices, noticeOrder, paths](const QString &path, const FitReadNotes &notes) {
+            const qsizetype at = paths.indexOf(path);
+            const auto before = std::upper_bound(noticeOrder->begin(), noticeOrder->end(), at);
+            notices->insert(notices->begin() + (before - noticeOrder->begin()),
+                {QFileInfo(path).fileName(), notes});
+            noticeOrder->insert(before, at);
+        }));
     connections->push_back(QObject::connect(controller, &ManualImportController::fileFailed, window,
         [failedNames, tooLargeNames, diskFull](
             const QString &path, const QString &, bool tooLarge, const QString &full) {
@@ -120,14 +158,15 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
         }));
     ServiceRegistry *registryPtr = &registry;
     connections->push_back(QObject::connect(controller, &ManualImportController::finished, window,
-        [windowRef, failedNames, tooLargeNames, diskFull, connections, registryPtr](int, int, int,
-            const QStringList &ids, const QStringList &, const QStringList &alreadyStored) {
+        [windowRef, failedNames, tooLargeNames, diskFull, notices, connections, registryPtr](int,
+            int, int, const QStringList &ids, const QStringList &,
+            const QStringList &alreadyStored) {
             for (const auto &c : *connections)
                 QObject::disconnect(c);
             if (!windowRef)
                 return;
-            const ManualImportToast toast
-                = manualImportToast(ids, alreadyStored, *failedNames, *tooLargeNames, *diskFull);
+            const ManualImportToast toast = manualImportToast(
+                ids, alreadyStored, *failedNames, *tooLargeNames, *diskFull, *notices);
             if (toast.title.isEmpty())
                 return;
             if (toast.type == SnackbarType::error) {
@@ -137,8 +176,8 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
             const QString viewId = toast.viewSessionId;
             // Made again at a switch of language while it shows.
             const auto made = [ids, alreadyStored, failed = *failedNames, tooLarge = *tooLargeNames,
-                                  full = *diskFull] {
-                return manualImportToast(ids, alreadyStored, failed, tooLarge, full);
+                                  full = *diskFull, noted = *notices] {
+                return manualImportToast(ids, alreadyStored, failed, tooLarge, full, noted);
             };
             showVelmoraSnackbar(windowRef, ToastText([made] { return made().title; }),
                 ToastText([made] { return made().message; }), toast.type,

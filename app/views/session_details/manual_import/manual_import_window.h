@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/foundation/types/snackbar_type.h"
+#include "features/import/fit/fit_parser.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -41,7 +43,7 @@ ManualImportController *manualImportController(ServiceRegistry &registry);
 /// the last of them), else "Already imported" when every imported file was stored before (its
 /// button opens that session), else "Import failed"; nothing when nothing was imported. Failed
 /// file names follow the first two; those of them refused as too large to read are named again
-/// with the reader's bounds.
+/// with the reader's bounds; then what a FIT file's reader met (`notices`), file by file.
 struct ManualImportToast
 {
     QString title;
@@ -49,9 +51,16 @@ struct ManualImportToast
     SnackbarType type = SnackbarType::info;
     QString viewSessionId;
 };
+/// A file whose reader met what the user is told of, said after the counts and failures.
+struct ManualImportNotice
+{
+    QString fileName;
+    FitReadNotes notes;
+};
 ManualImportToast manualImportToast(const QStringList &importedIds,
     const QStringList &alreadyStoredIds, const QStringList &failedNames,
-    const QStringList &tooLargeNames = {}, const QString &diskFull = {});
+    const QStringList &tooLargeNames = {}, const QString &diskFull = {},
+    const std::vector<ManualImportNotice> &notices = {});
 
 /// Replaces the file dialog (tests choose files with it); an empty picker restores the dialog.
 void setManualImportPicker(ManualImportPicker picker);

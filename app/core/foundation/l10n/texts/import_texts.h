@@ -38,6 +38,21 @@ inline constexpr LocalizedText importTooLargeToRead {"importTooLargeToRead",
     u"Liian suuri luettavaksi (TCX-tiedosto yli 4 miljoonaa elementtiä, 256 sisäkkäistä tasoa tai "
     u"4 096 merkkiä yhdessä arvossa; FIT-tiedosto yli 100 000 tallennetta, 1,5 miljoonaa näytettä "
     u"tai 4 miljoonaa viestiä): %1"};
+/// What a FIT file's reader met, said after the counts; %1 is the file's name.
+inline constexpr LocalizedText importLapsOutsideSessions {"importLapsOutsideSessions",
+    u"%1: its laps and sessions disagree; every lap was kept, its session widened to hold it",
+    u"%1: kierrokset ja osuudet eivät täsmää; jokainen kierros säilytettiin ja sen osuutta "
+    u"laajennettiin"};
+inline constexpr LocalizedText importRestNotRead {"importRestNotRead",
+    u"%1: only the first of its %2 activities was read",
+    u"%1: sen %2 suorituksesta luettiin vain ensimmäinen"};
+inline constexpr LocalizedText importChainedDamaged {"importChainedDamaged",
+    u"%1: only its first activity was read; the part after it is damaged",
+    u"%1: vain ensimmäinen suoritus luettiin; sen jälkeinen osa on vioittunut"};
+inline constexpr LocalizedText importHoldsWorkout {"importHoldsWorkout",
+    u"%1 holds a workout, not an activity", u"%1 sisältää harjoitusohjelman, ei suoritusta"};
+inline constexpr LocalizedText importHoldsNoActivity {
+    "importHoldsNoActivity", u"%1 holds no activity", u"%1 ei sisällä suoritusta"};
 inline constexpr LocalizedText importFailedTitle {
     "importFailedTitle", u"Import failed", u"Tuonti epäonnistui"};
 inline constexpr LocalizedText importViewSession {
@@ -57,6 +72,11 @@ inline constexpr const LocalizedText *importTexts[] = {
     &importAlreadyImportedTitle,
     &importCouldNotImport,
     &importTooLargeToRead,
+    &importLapsOutsideSessions,
+    &importRestNotRead,
+    &importChainedDamaged,
+    &importHoldsWorkout,
+    &importHoldsNoActivity,
     &importFailedTitle,
     &importViewSession,
     &importChooserTitle,
