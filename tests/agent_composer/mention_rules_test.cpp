@@ -122,13 +122,30 @@ TEST(MentionOptions, APreviewIsLedByItsDay)
         SleepData {QStringLiteral("long_sleep"), DateTime::local(2026, 6, 20), 26400, 80,
             QStringLiteral("polar")});
     EXPECT_EQ(mentionOptionPreview(night), QString::fromUtf8("2026-06-20 \u2022 440 min"));
-    const TrainingSearchResult run(QStringLiteral("t1"), QStringLiteral("running"),
+    const struct
+    {
+        const char *preview;
+        const char *shown;
+    } runs[] = {
+        {"10000.0m \u2022 60 min", "2026-06-20 \u2022 10000.0m \u2022 60 min"},
+        {"2026-06-20 07:30 \u2022 10000.0m \u2022 60 min",
+            "2026-06-20 07:30 \u2022 10000.0m \u2022 60 min"},
+        {"2026-06-19 \u2022 10000.0m", "2026-06-20 \u2022 2026-06-19 \u2022 10000.0m"},
+        {"", "2026-06-20"},
+    };
+    for (const auto &r : runs) {
+        const TrainingSearchResult run(QStringLiteral("t1"), QStringLiteral("running"),
+            QString::fromUtf8(r.preview),
+            TrainingData {QStringLiteral("running"), 10000, 3600, QStringLiteral("garmin"),
+                DateTime::local(2026, 6, 20, 7, 30)});
+        EXPECT_EQ(mentionOptionPreview(run), QString::fromUtf8(r.shown)) << r.preview;
+    }
+    const TrainingSearchResult titled(QStringLiteral("t1"), QStringLiteral("running"),
         QStringLiteral("2026-06-20 07:30 \u2022 10000.0m \u2022 60 min"),
         TrainingData {QStringLiteral("running"), 10000, 3600, QStringLiteral("garmin"),
             DateTime::local(2026, 6, 20, 7, 30)});
-    EXPECT_EQ(mentionOptionPreview(run), run.previewText);
     // Listed by the sport's name, capitalised, in the language shown; a night keeps its own.
-    EXPECT_EQ(mentionOptionTitle(run), QStringLiteral("Running"));
+    EXPECT_EQ(mentionOptionTitle(titled), QStringLiteral("Running"));
     const TrainingSearchResult ride(QStringLiteral("t2"), QStringLiteral("cycling"), QString(),
         TrainingData {QStringLiteral("cycling"), 0, 0, QStringLiteral("garmin"),
             DateTime::local(2026, 6, 21, 7, 30)});

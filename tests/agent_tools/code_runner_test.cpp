@@ -11,6 +11,8 @@
 #include <random>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace velmora::test {
 namespace {
 
@@ -258,8 +260,11 @@ TEST(CodeValidation, the_local_function_rule_reads_texts_as_its_patterns_did)
 
 TEST(CodeValidation, long_texts_are_read_in_one_pass)
 {
-    // Shapes that once backtracked for seconds to minutes; each is read here in a moment,
-    // whatever the machine, and gives what the rule gives.
+    // Shapes that once backtracked for seconds to minutes; each gives what the rule gives. The
+    // bound is on the work: the checks run in a child that the kernel ends after 10 s of
+    // processor time. One pass over the three texts (0.9-1.2 MB) takes tens of milliseconds of
+    // it (ten times slower, well under a second), a read that goes back over the text minutes;
+    // time spent waiting for a processor on a loaded machine does not count.
     const QString open = QStringLiteral("Future<dynamic> main() async {\n")
         + QStringLiteral("  int f(\n").repeated(100000) + QStringLiteral("}\n");
     const QString mains = QStringLiteral("// ") + QStringLiteral("main(").repeated(200000)
@@ -267,18 +272,25 @@ TEST(CodeValidation, long_texts_are_read_in_one_pass)
     const QString blanks = QStringLiteral("void main() {\n")
         + QStringLiteral(" \n").repeated(200000) + QStringLiteral("  List<\n").repeated(50000)
         + QStringLiteral(">\n}\n");
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(CodeValidation::validateCode(open).has_value());
-    const auto local = CodeValidation::validateCode(mains);
-    ASSERT_TRUE(local.has_value());
-    EXPECT_EQ(local->kind, "local_function");
-    EXPECT_TRUE(local->message.contains("\"g\""));
-    EXPECT_FALSE(CodeValidation::validateCode(blanks).has_value());
-    std::cout << "three texts of 0.9-1.2 MB checked in "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::steady_clock::now() - started)
-                     .count()
-              << " ms\n";
+    const auto readAll = [&] {
+        const rlimit processorSeconds {10, 10};
+        setrlimit(RLIMIT_CPU, &processorSeconds);
+        const auto started = std::chrono::steady_clock::now();
+        if (CodeValidation::validateCode(open).has_value())
+            std::_Exit(2);
+        const auto local = CodeValidation::validateCode(mains);
+        if (!local || local->kind != "local_function" || !local->message.contains("\"g\""))
+            std::_Exit(3);
+        if (CodeValidation::validateCode(blanks).has_value())
+            std::_Exit(4);
+        std::cout << "three texts of 0.9-1.2 MB checked in "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count()
+                  << " ms" << std::endl;
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(readAll(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CodeRunnerTest, hostile_programs_stop_with_their_reason)

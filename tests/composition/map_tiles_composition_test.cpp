@@ -26,6 +26,9 @@
 
 #include <cstdio>
 
+// What the application object's end runs (its post routines); exported by Qt's core library.
+void qt_call_post_routines();
+
 namespace velmora::test {
 namespace {
 
@@ -150,32 +153,52 @@ TEST_F(MapTilesComposition, quitting_while_the_tile_server_never_answers_ends_at
 {
     // A server that takes the connection and never answers holds every tile fetch; the end of
     // the program waits for the running work, so it must end those fetches instead of waiting.
-    test::SilentServer silent;
-    {
-        QSettingsPreferencesStore preferences(
-            homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
-        ASSERT_TRUE(preferences.setString(QString::fromLatin1(kMapTileServerKey), silent.baseUrl())
-                        .isSuccess());
-    }
-    ASSERT_NE(startApp(), nullptr);
-    ASSERT_TRUE(service<TileSource>()->lightUrlTemplate.startsWith(silent.baseUrl()));
-    showRunningDashboard();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(waitUntil([&] { return silent.acceptedCount() > 0; }, 30000))
-        << "the map never asked the server";
-
-    // As after the program's event loop: the window is still there and its fetches run, on the
-    // tiles' own workers, which the end of the program drains as it does the shared ones.
-    QElapsedTimer quitting;
-    quitting.start();
-    TileLoader::tileWork().drain();
-    const qint64 drainedMs = quitting.elapsed();
-    std::printf("[ figure ] the tiles' drain with every fetch held: %lld ms\n",
-        static_cast<long long>(drainedMs));
-    // A fetch ends by itself only at its 10 s connect limit: a drain that waited for it ends
-    // after that, one that stopped it at once far before.
-    EXPECT_LT(drainedMs, 9000) << "the quit waited for the stuck fetches";
+    // In a process started for it: the end of the application object, which this process meets
+    // only once, is part of the quit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto fail = [](const char *why) {
+                std::fprintf(stderr, "%s\n", why);
+                std::_Exit(1);
+            };
+            test::SilentServer silent;
+            {
+                QSettingsPreferencesStore preferences(
+                    homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
+                if (preferences.setString(QString::fromLatin1(kMapTileServerKey), silent.baseUrl())
+                        .isFailure())
+                    fail("the tile server was not set");
+            }
+            if (startApp() == nullptr
+                || !service<TileSource>()->lightUrlTemplate.startsWith(silent.baseUrl()))
+                fail("the program did not start with the silent tile server");
+            showRunningDashboard();
+            if (HasFailure())
+                fail("the running dashboard did not show");
+            if (!waitUntil([&] { return silent.acceptedCount() > 0; }, 30000))
+                fail("the map never asked the server");
+            // The quit item while the fetches are held: the event loop ends, the window goes,
+            // the writes and the shared work are finished; then the application object's end,
+            // as when the program's main returns.
+            quitApp(Quit::controlQ);
+            if (HasFailure())
+                fail("the quit did not end the program's loop");
+            QElapsedTimer ending;
+            ending.start();
+            qt_call_post_routines();
+            // Every tile fetch has returned once the end is over: a fetch the quit did not
+            // stop ends only at its 10 s connect or 15 s receive limit.
+            TileLoader::tileWork().pool().waitForDone();
+            const qint64 endedMs = ending.elapsed();
+            std::printf("[ figure ] the end with every tile fetch held: %lld ms\n",
+                static_cast<long long>(endedMs));
+            std::fflush(stdout);
+            if (endedMs >= 5000)
+                fail("the end waited for the stuck fetches");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MapTilesComposition, a_ride_opens_whole_while_its_tiles_never_arrive)

@@ -47,32 +47,44 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    // How many times the window painted itself whole, a tenth of a second apart, while `running`
-    // held, up to `wanted`; the watch ends when `over` holds. A window whose thread waits on the
-    // worker paints at most once before the run ends. The longest wait between two paints is
-    // printed.
-    int paintsWhile(
-        const std::function<bool()> &running, const std::function<bool()> &over, int wanted)
+    // The window painted whole a tenth of a second apart from before a run starts to its end:
+    // the paints while `running` holds, and the longest wait between two paints. A window whose
+    // thread waits on the worker, or on anything after it, paints at most once meanwhile.
+    class PaintWatch
     {
-        int painted = 0;
-        QElapsedTimer sinceLast;
-        qint64 longestGapMs = 0;
-        QTimer turn;
-        turn.setInterval(100);
-        QObject::connect(&turn, &QTimer::timeout, window(), [&] {
-            if (painted >= wanted || over() || !running())
-                return;
-            if (sinceLast.isValid())
-                longestGapMs = std::max(longestGapMs, sinceLast.elapsed());
-            painted += !window()->grab().toImage().isNull() && running();
-            sinceLast.start();
-        });
-        turn.start();
-        waitUntil([&] { return painted >= wanted || over(); }, 90000);
-        std::printf("[ figure ] %d paints while the script ran, at most %lld ms apart\n", painted,
-            static_cast<long long>(longestGapMs));
-        return painted;
-    }
+    public:
+        PaintWatch(QWidget *window, std::function<bool()> running) : m_running(std::move(running))
+        {
+            m_turn.setInterval(100);
+            QObject::connect(&m_turn, &QTimer::timeout, window, [this, window] {
+                m_longestGapMs = std::max(m_longestGapMs, m_sinceLast.restart());
+                const bool running = m_running();
+                m_paints += !window->grab().toImage().isNull() && running && m_running();
+            });
+            m_sinceLast.start();
+            m_turn.start();
+        }
+        int paints() const { return m_paints; }
+        // Ends the watch; the last wait counts up to here.
+        qint64 stop()
+        {
+            m_turn.stop();
+            m_longestGapMs = std::max(m_longestGapMs, m_sinceLast.elapsed());
+            std::printf("[ figure ] %d paints while the script ran, at most %lld ms apart\n",
+                m_paints, static_cast<long long>(m_longestGapMs));
+            return m_longestGapMs;
+        }
+
+    private:
+        std::function<bool()> m_running;
+        QTimer m_turn;
+        QElapsedTimer m_sinceLast;
+        qint64 m_longestGapMs = 0;
+        int m_paints = 0;
+    };
+    // Some 100 ms apart here; ten times slower stays under a second. A thread that waits for the
+    // worker, or sleeps 3 s after it, crosses it.
+    static constexpr qint64 kLongestPaintGapMs = 2000;
 };
 
 TEST_F(ScriptWallComposition,
@@ -99,14 +111,16 @@ TEST_F(ScriptWallComposition,
 
     SessionExplorerWorkbenchWidget *view = explorer->sessions();
     const uint64_t ended = script::wall::wallStats().requests;
+    // The script spins in its worker until its deadline (the wall counts the request it serves
+    // on the worker's side); the window paints meanwhile, from before the run to after it.
+    PaintWatch watch(window(), [] { return script::wall::wallStats().serving > 0; });
     for (int i = 0; i < 3; ++i)
         view->toggleSessionSelection(SessionExplorerState::sessionIdOfRow(state.sessionRows()[i]));
-    // The script spins in its worker until its deadline (the wall counts the request it serves
-    // on the worker's side); the window paints meanwhile.
-    EXPECT_EQ(paintsWhile([&] { return script::wall::wallStats().serving > 0; },
-                  [&] { return script::wall::wallStats().requests != ended; }, 5),
-        5);
+    EXPECT_TRUE(waitUntil(
+        [&] { return watch.paints() >= 5 || script::wall::wallStats().requests != ended; }, 90000));
+    EXPECT_GE(watch.paints(), 5);
     ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 3; }, 90000));
+    EXPECT_LT(watch.stop(), kLongestPaintGapMs);
     const QString limit = IsolatedScriptEvaluator::timeoutText(Duration::seconds(5));
     for (const ValueMap &map : state.workbenchSessionMaps())
         EXPECT_EQ(map.value(u"_script_processing_errors_spin").toString(), limit);
@@ -192,17 +206,18 @@ TEST_F(ScriptWallComposition,
             = service<AgentChatServiceFactory>()->create(provider);
         ASSERT_NE(held, nullptr);
         std::optional<bool> ended;
+        // From before the turn starts until it ends: the program runs, ends (its worker
+        // crashed or not), its result goes out, and the turn goes on until five paints.
+        PaintWatch watch(window(), [&] { return !ended.has_value(); });
         ASSERT_TRUE(held->sendMessageWithStreaming(
             {}, QStringLiteral("Run it"), QStringLiteral("Run it"), [&](bool ok) { ended = ok; }));
-        // Once the program has ended (its worker crashed or not) and its result has gone out,
-        // while the turn still runs.
         ASSERT_TRUE(waitUntil([&] { return server.requestsTo(result).size() == 1; }, 90000));
-        EXPECT_EQ(
-            paintsWhile([&] { return !ended.has_value(); }, [&] { return ended.has_value(); }, 5),
-            5);
+        EXPECT_TRUE(waitUntil([&] { return watch.paints() >= 5 || ended.has_value(); }, 90000));
+        EXPECT_GE(watch.paints(), 5);
         release();
         ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 90000));
         EXPECT_TRUE(*ended);
+        EXPECT_LT(watch.stop(), kLongestPaintGapMs);
         const auto posted = server.requestsTo(result);
         ASSERT_EQ(posted.size(), 1);
         EXPECT_TRUE(posted[0].body.contains(t.reply)) << posted[0].body.toStdString();

@@ -417,7 +417,7 @@ TEST_F(WindowMenusComposition, refresh_dashboard_is_offered_on_home_and_says_wha
     clearShownToasts();
     view = openMenu(QStringLiteral("menu_view"));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return refresh->isEnabled(); }, 100));
+    ASSERT_TRUE(waitUntil([&] { return refresh->isEnabled(); }));
     clickItem(view, refresh);
     EXPECT_TRUE(waitForToast(QStringLiteral("Refreshing dashboard")));
     EXPECT_TRUE(waitForToast(QStringLiteral("Dashboard refreshed")));

@@ -187,8 +187,8 @@ TEST_P(SimpleGraphView, messages_rebuilds_columns_and_trackball)
     SimpleGraph graph(settings, &host);
     graph.resize(600, 300);
     host.show();
-    QTest::qWait(20);
-    ASSERT_EQ(graph.shownState(), QStringLiteral("chart"));
+    ASSERT_TRUE(waitUntil([&] { return graph.shownState() == QStringLiteral("chart"); }))
+        << graph.shownState().toStdString();
     EXPECT_EQ(graph.height(), 300);
     const int builds = graph.seriesBuilds();
     graph.update(settings); // the same data: the series stay

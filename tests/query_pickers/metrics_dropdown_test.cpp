@@ -464,12 +464,15 @@ TEST(MetricDescriptionShown, EveryCatalogueMetricHasAFinnishNameAndDescription)
 {
     const QSet<QString> sameInBoth {QStringLiteral("VO2 max")};
     QHash<QString, QPair<QString, QString>> english;
+    QHash<QString, QString> englishBases;
     test::inEachLanguage([&](bool finnish) {
         for (const VelmoraQuerableMetric &m : queryableMetricCatalogue()) {
             const QString name = metricDisplayName(m.variable);
             const QString description = metricDescriptionShown(m);
             if (!finnish) {
                 english.insert(m.variable, {name, description});
+                englishBases.insert(
+                    m.variable, metricDisplayName(m.variable.section(QLatin1Char('.'), 0, 1)));
                 continue;
             }
             const auto &[englishName, englishDescription] = english.value(m.variable);
@@ -477,6 +480,28 @@ TEST(MetricDescriptionShown, EveryCatalogueMetricHasAFinnishNameAndDescription)
                 EXPECT_NE(name, englishName) << m.variable.toStdString();
             }
             EXPECT_NE(description, englishDescription) << m.variable.toStdString();
+            // Words, not a stand-in: neither empty, nor the metric's own identifier or a
+            // catalogue key, nor the English words with something added.
+            for (const QString &text : {name, description}) {
+                EXPECT_FALSE(text.trimmed().isEmpty()) << m.variable.toStdString();
+                EXPECT_FALSE(text.contains(m.variable))
+                    << m.variable.toStdString() << ": " << text.toStdString();
+            }
+            EXPECT_FALSE(name.contains(QLatin1Char('_')))
+                << m.variable.toStdString() << ": " << name.toStdString();
+            // A rolled-up metric's name holds its metric's: in Finnish, in Finnish.
+            const QString englishBase = englishBases.value(m.variable);
+            if (!sameInBoth.contains(name) && !sameInBoth.contains(englishBase)
+                && !englishBase.isEmpty()) {
+                const QRegularExpression word(
+                    QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(englishBase)));
+                EXPECT_FALSE(name.contains(word))
+                    << m.variable.toStdString() << ": " << name.toStdString();
+            }
+            if (!englishDescription.isEmpty()) {
+                EXPECT_FALSE(description.contains(englishDescription))
+                    << m.variable.toStdString() << ": " << description.toStdString();
+            }
         }
     });
     EXPECT_EQ(english.size(), qsizetype(queryableMetricCatalogue().size()));

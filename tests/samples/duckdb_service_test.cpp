@@ -1,5 +1,6 @@
 #include "sample_store_fixture.h"
 #include "stores/samples/duckdb/migrations.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -294,19 +295,24 @@ TEST_F(SampleStoreTest, a_stream_of_concurrent_writes_does_not_hold_off_a_checkp
     // Two writers whose transactions overlap, so one of them always holds the store shared.
     std::atomic<bool> checkpointed = false;
     std::atomic<int> finished = 0;
+    std::atomic<int> writing = 0; // writers inside their first transaction or past it
     std::vector<std::thread> writers;
     for (int t = 0; t < 2; ++t)
         writers.emplace_back([&, t] {
             std::this_thread::sleep_for(std::chrono::milliseconds(10 * t));
+            bool first = true;
             for (int i = 0; i < 150 && !checkpointed; ++i)
                 (void)service->executeInConcurrentTransaction(
-                    [](DuckDBConnection &c) -> VoidResult {
+                    [&](DuckDBConnection &c) -> VoidResult {
+                        if (std::exchange(first, false))
+                            ++writing;
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
                         return c.execute("SELECT 1");
                     });
             ++finished;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // Once both write: from here one of them always holds the store.
+    EXPECT_TRUE(test::waitUntil([&] { return writing == 2; }));
     EXPECT_TRUE(service->checkpoint().isSuccess());
     const int finishedAtCheckpoint = finished;
     checkpointed = true;

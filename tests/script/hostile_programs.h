@@ -508,9 +508,15 @@ inline const std::vector<HostileCase> &hostileCases()
         const std::string growable
             = "final l = List.filled(2000000, 1, growable: true);\nl.length = 1000000;\n";
         const std::string longSet = longMap + "final k = m.keys.toSet();\n";
-        // Untyped, so that a check against a generic type walks its elements: a
-        // `<dynamic>[]` answers by its own type argument at once.
-        const std::string selfList = "final l = [];\nl.add(l);\nl.add(l);\n";
+        // Without type arguments of their own, as the JSON reader makes them, so that a check
+        // against a generic type walks their entries: a literal, even `[]`, answers by its
+        // type arguments at once. Each of the 48 levels of the types below walks all 4,000
+        // entries once (a container met again with the same type answers at once): some
+        // 192,000 charged steps a turn.
+        const std::string selfList = "final l = jsonDecode('[]');\n"
+                                     "for (var i = 0; i < 4000; i++) {\n  l.add(l);\n}\n";
+        const std::string selfMap = "final m = jsonDecode('{}');\n"
+                                    "for (var i = 0; i < 4000; i++) {\n  m['$i'] = m;\n}\n";
         std::string listType = "dynamic", mapType = "dynamic";
         for (int k = 0; k < 48; ++k) {
             listType = "List<" + listType + ">";
@@ -573,15 +579,10 @@ inline const std::vector<HostileCase> &hostileCases()
                  {"is on a list holding itself", selfList, "l is " + listType},
                  {"a typed parameter on a list holding itself",
                      selfList + "bool g(" + listType + " x) => true;\n", "g(l as dynamic)"},
-                 {"is on a map holding itself",
-                     "final m = <dynamic, dynamic>{};\nm[1] = m;\nm[2] = m;\n", "m is " + mapType},
+                 {"is on a map holding itself", selfMap, "m is " + mapType},
                  {"a big interpolation", "final s = 'a' * 4000000;\n", "'$s$s'"},
              }) {
             c.push_back(chargedLoop(name, "", setup, work));
-            // A value holding itself is checked against a type once per container: its turns
-            // are small, and only the clock ends them.
-            if (setup.starts_with(selfList) || name == "is on a map holding itself")
-                c.back().charged = false;
         }
 
         // Hashes collide only by chance: a seeded hash per run.

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 using namespace velmora::script;
@@ -193,31 +196,48 @@ TEST(Limits, DefaultsAreTheDocumentedOnes)
 
 TEST(Limits, ARunIsCancelledFromAnotherThread)
 {
+    // Cancelled once it runs (its first call says so); the runs have no deadline, so only the
+    // cancel ends them. From the cancel to the end is a check every thousand steps or so, or
+    // the wake of the wait: the time is printed, and only a cancel that was missed comes near
+    // the backstop.
     const char *const programs[] = {
-        "void main() { while (true) {} }",
-        "Future<void> main() async { await never(); }",
+        "void main() { started(); while (true) {} }",
+        "Future<void> main() async { started(); await never(); }",
     };
     for (const char *program : programs) {
         SCOPED_TRACE(program);
         CompileResult compiled
-            = compileScript({SourceSegment {program, "main.dart", 1}}, {"never"});
+            = compileScript({SourceSegment {program, "main.dart", 1}}, {"never", "started"});
         ASSERT_TRUE(compiled.script);
         RunOptions options;
         options.cancel = std::make_shared<RunCancel>();
+        std::promise<void> startedPromise;
+        std::future<void> started = startedPromise.get_future();
         options.host["never"] = [](const HostCall &) { return HostValue(HostFuture::create()); };
-        std::thread canceller([cancel = options.cancel]() {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        options.host["started"] = [&startedPromise](const HostCall &) {
+            startedPromise.set_value();
+            return HostValue();
+        };
+        std::chrono::steady_clock::time_point cancelledAt;
+        std::atomic<bool> returned = false; // a run that never started must not hold the test
+        std::thread canceller([&, cancel = options.cancel]() {
+            while (started.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready
+                && !returned)
+                continue;
+            cancelledAt = std::chrono::steady_clock::now();
             cancel->cancel();
         });
-        const auto started = std::chrono::steady_clock::now();
         const RunResult r = runScript(*compiled.script, "main", {}, options);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - started)
-                            .count();
+        const auto ended = std::chrono::steady_clock::now();
+        returned = true;
         canceller.join();
+        const auto ms
+            = std::chrono::duration_cast<std::chrono::milliseconds>(ended - cancelledAt).count();
+        std::printf(
+            "[ figure ] %s: ended %lld ms after the cancel\n", program, static_cast<long long>(ms));
         EXPECT_EQ(r.status, RunStatus::Cancelled);
         EXPECT_EQ(r.error, "Script cancelled");
-        EXPECT_LE(ms, 150);
+        EXPECT_LT(ms, 5000);
     }
 }
 

@@ -643,7 +643,7 @@ TEST(ReadableNames, PolarLoadLevelsInWords)
         };
         EXPECT_EQ(unitOf(l10n::detCardioLoad), finnish ? "Kohtalainen" : "Medium");
         EXPECT_EQ(unitOf(l10n::detMuscleLoad), finnish ? "Hyvin korkea" : "Very high");
-        EXPECT_EQ(unitOf(l10n::detPerceivedLoad), "Not rated");
+        EXPECT_EQ(unitOf(l10n::detPerceivedLoad), finnish ? "Ei arvioitu" : "Not rated");
     });
 }
 

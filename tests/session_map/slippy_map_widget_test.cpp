@@ -435,7 +435,9 @@ TEST_F(SlippyMapTileTest, a_quick_drag_flings_on_and_a_press_stops_it)
     QTest::mousePress(map.get(), Qt::LeftButton, {}, {300, 100});
     EXPECT_FALSE(map->isFlinging());
     const MapCamera held = map->camera();
-    QTest::qWait(50);
+    // With the fling's timer stopped nothing else moves it: the queue drained, it is where the
+    // press held it.
+    QCoreApplication::processEvents();
     EXPECT_EQ(map->camera(), held);
     QTest::mouseRelease(map.get(), Qt::LeftButton, {}, {300, 100});
 }

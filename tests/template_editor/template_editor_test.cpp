@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -206,9 +207,12 @@ TEST_F(PhaseEditorReports, AChoiceAtOnceTypingAfterFocusLeavesTimedChangesAfterH
     editor->nameField()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return editor->isEditing(); }));
     QTest::keyClicks(editor->nameField(), QStringLiteral(" easy"));
-    QTest::qWait(900);
+    // The keystrokes' timer ends in a held change; no timer of the editor runs after it, so
+    // nothing can send the change before focus leaves.
+    ASSERT_TRUE(waitUntil([&] { return editor->hasPendingUpdate(); }));
+    for (const QTimer *timer : editor->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(timer->isActive()) << "a timer would send the held change";
     EXPECT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(editor->hasPendingUpdate());
     elsewhere()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return reports.size() == 2; }));
     EXPECT_EQ(reports[1].name, QStringLiteral("Run easy"));

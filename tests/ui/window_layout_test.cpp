@@ -161,8 +161,9 @@ TEST_F(WindowTest, collapsed_group_hover_opens_the_sub_navigation_popup)
     hover(explore, true);
     ASSERT_NE(sidebar->popup(), nullptr);
     hover(explore, false);
-    QTest::qWait(150);
+    QCoreApplication::processEvents();
     ASSERT_NE(sidebar->popup(), nullptr) << "the popup of the same group stays for the pointer";
+    EXPECT_TRUE(sidebar->popup()->isAutoHideTimerActive()) << "only its timer closes it";
     QTRY_VERIFY_WITH_TIMEOUT(sidebar->popup() == nullptr, 2000);
 
     // Inside the popup it stays open; a plain row's hover closes it at once.

@@ -51,8 +51,12 @@ TEST_F(WindowTest, start_up_shows_the_loading_placeholder_then_the_main_navigati
     // The frame is built over turns after the registrations: every paint of the window on
     // the way shows the placeholder or the whole frame, never the empty themed content.
     int paintsWithNeither = 0;
+    int painted = 0;
     EventRecorder paints(app.get(), [&](QEvent *event) {
-        if (event->type() == QEvent::Paint && !app->loadingPlaceholder()->isVisible()
+        if (event->type() != QEvent::Paint)
+            return;
+        ++painted;
+        if (!app->loadingPlaceholder()->isVisible()
             && !(app->navigation() && app->navigation()->isVisible()))
             ++paintsWithNeither;
     });
@@ -60,7 +64,10 @@ TEST_F(WindowTest, start_up_shows_the_loading_placeholder_then_the_main_navigati
     ASSERT_TRUE(ready.wait(20000));
     ASSERT_NE(frame(), nullptr);
     EXPECT_TRUE(frame()->isVisible());
-    QTest::qWait(50);
+    // Up to a paint asked for after the end: every paint on the way has been seen.
+    const int before = painted;
+    app->update();
+    ASSERT_TRUE(waitUntil([&] { return painted > before; }));
     EXPECT_EQ(paintsWithNeither, 0);
     EXPECT_FALSE(app->loadingPlaceholder()->isVisible());
     EXPECT_TRUE(app->initializationData().failedSteps.isEmpty());

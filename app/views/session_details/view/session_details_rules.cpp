@@ -235,6 +235,7 @@ QString loadLevelShown(const std::optional<QString> &level)
         {QStringLiteral("medium"), &l10n::actMedium},
         {QStringLiteral("high"), &l10n::actHigh},
         {QStringLiteral("very_high"), &l10n::detLoadVeryHigh},
+        {QStringLiteral("not_rated"), &l10n::detLoadNotRated},
     };
     QString key = level->trimmed().toLower();
     key.replace(QLatin1Char(' '), QLatin1Char('_'));

@@ -92,6 +92,7 @@ namespace velmora::l10n {
     X(detMinMiPerBpm, u"min/mi per bpm", u"min/mi lyöntiä kohden")                                 \
     X(detLoadVeryLow, u"Very low", u"Hyvin matala")                                                \
     X(detLoadVeryHigh, u"Very high", u"Hyvin korkea")                                              \
+    X(detLoadNotRated, u"Not rated", u"Ei arvioitu")                                               \
     X(detMinKmPerBpm, u"min/km per bpm", u"min/km lyöntiä kohden")                                 \
     X(detSplitHalves, u"First half: %1 \u2192 Second half: %2",                                    \
         u"Alkupuolisko: %1 \u2192 Loppupuolisko: %2")                                              \
