@@ -3,12 +3,16 @@
 #include <duckdb.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
+
+#include <unistd.h>
 
 // The program calls DuckDB's C functions as declared in its header; each is defined here to
 // load the library on first use and call the library's own. A function not listed here is
@@ -31,12 +35,42 @@ std::string &libraryFile()
     return file;
 }
 
+// The folders the loader searches for the object holding this code, its run path first. A
+// sanitizer's own dlopen stands between this code and the loader, which then searches the
+// sanitizer's run path instead: a file found along ours is opened by its whole path.
+std::string alongOwnSearchPath(const std::string &name)
+{
+    Dl_info info {};
+    link_map *self = nullptr;
+    if (!dladdr1(reinterpret_cast<void *>(&alongOwnSearchPath), &info,
+            reinterpret_cast<void **>(&self), RTLD_DL_LINKMAP)
+        || !self)
+        return name;
+    Dl_serinfo size {};
+    if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0 || size.dls_size == 0)
+        return name;
+    std::vector<size_t> buffer(size.dls_size / sizeof(size_t) + 1);
+    auto *paths = reinterpret_cast<Dl_serinfo *>(buffer.data());
+    *paths = size;
+    if (dlinfo(self, RTLD_DI_SERINFOSIZE, paths) != 0 || dlinfo(self, RTLD_DI_SERINFO, paths) != 0)
+        return name;
+    for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+        const std::string file = std::string(paths->dls_serpath[i].dls_name) + "/" + name;
+        if (access(file.c_str(), R_OK) == 0)
+            return file;
+    }
+    return name;
+}
+
 const DuckdbLibrary &duckdbLibrary()
 {
     static const DuckdbLibrary loaded = [] {
         DuckdbLibrary l;
+        const std::string &file = libraryFile();
+        const std::string found
+            = file.find('/') == std::string::npos ? alongOwnSearchPath(file) : file;
         // Local: its many C++ symbols stay out of the lookups of every other library.
-        l.handle = dlopen(libraryFile().c_str(), RTLD_LAZY | RTLD_LOCAL);
+        l.handle = dlopen(found.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!l.handle) {
             const char *why = dlerror();
             l.error = why ? why : libraryFile();
