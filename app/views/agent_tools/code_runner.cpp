@@ -897,12 +897,14 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         const script::HostValue &message = call.positional[0];
         // Each kept line costs its own keeping too, so that empty lines count.
         constexpr qsizetype kLineCost = 32;
-        const qsizetype left = std::max<qsizetype>(kMaxLogBytes - state->logBytes - kLineCost, 0);
+        const qsizetype room = kMaxLogBytes - state->logBytes - kLineCost;
+        const qsizetype left = std::max<qsizetype>(room, 0);
         const bool isText = message.kind() == script::HostValue::String;
         QString line = isText ? workerText(cutUtf8(std::get<std::string>(message.v), size_t(left)))
                               : textOf(message).left(left);
-        const bool cut = isText ? qsizetype(std::get<std::string>(message.v).size()) > left
-                                : line.size() >= left;
+        const bool cut = room < 0
+            || (isText ? qsizetype(std::get<std::string>(message.v).size()) > left
+                       : line.size() >= left);
         state->logBytes
             += (isText ? qsizetype(std::min(std::get<std::string>(message.v).size(), size_t(left)))
                        : line.size() * 3)

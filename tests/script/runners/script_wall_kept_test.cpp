@@ -428,6 +428,23 @@ TEST(WhatTheHostKeeps, values_nest_as_deep_as_stated_and_no_deeper)
         << in.errors.join("\n").toStdString();
 }
 
+TEST(WhatTheHostKeeps, empty_log_lines_count_against_the_logs_cap)
+{
+    SandboxedCodeExecutor executor(answeringTools());
+    CodeExecutionResult r;
+    const test::Growth growth = hostGrowth([&] {
+        r = executor.execute(QStringLiteral(
+            "void main() {\n  for (var i = 0; i < 500000; i++) logger.log('');\n}\n"));
+    });
+    std::printf("500,000 empty lines: %lld kept, host +%lld MB\n", (long long)r.logs.size(),
+        (long long)(growth.peak >> 20));
+    ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").toStdString();
+    // Each kept line costs its keeping: 1 MiB holds at most 32,768 of them, then the cut's line.
+    EXPECT_LE(r.logs.size(), 32'769);
+    ASSERT_FALSE(r.logs.isEmpty());
+    EXPECT_TRUE(r.logs.back().contains(QStringLiteral("the rest of the log is cut")));
+}
+
 TEST(WhatTheHostKeeps, a_timer_waits_its_time)
 {
     SandboxedCodeExecutor executor(answeringTools());
