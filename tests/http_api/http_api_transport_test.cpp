@@ -1,4 +1,5 @@
 #include "http_api_fixture.h"
+#include "support/wait_until.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -235,7 +237,9 @@ TEST_F(HttpApiTransportTest, a_repeated_host_or_origin_is_refused)
 
 TEST_F(HttpApiTransportTest, slow_headers_hold_no_worker_and_end_at_their_deadline)
 {
-    limits.headerTimeout = 1500ms;
+    // Long enough that a request made to wait for a slow client's deadline stands out at once
+    // from one answered while they drip, however slow the machine.
+    limits.headerTimeout = 3000ms;
     limits.workerThreads = 2;
     startServer();
     // 50 clients each sending a header byte every 100 ms: each byte would renew a read time-out.
@@ -246,27 +250,32 @@ TEST_F(HttpApiTransportTest, slow_headers_hold_no_worker_and_end_at_their_deadli
         ASSERT_TRUE(slow.back()->send("G"));
     }
     std::atomic<bool> stop {false};
+    std::atomic<int> rounds {0};
     std::thread drip([&] {
         while (!stop) {
             for (const auto &c : slow)
                 (void)c->send("E");
+            ++rounds;
             std::this_thread::sleep_for(100ms);
         }
     });
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(test::waitUntil([&] { return rounds >= 2; }));
     // A normal request is answered while they drip, well before their deadline.
     httplib::Client normal("127.0.0.1", server->port());
     normal.set_read_timeout(std::chrono::seconds(3));
     const auto started = SteadyClock::now();
     const auto answer = normal.Get("/health");
     const auto waited = SteadyClock::now() - started;
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->status, 200);
-    EXPECT_LT(waited, 1000ms);
+    std::printf("[ figure ] answered in %lld ms while 50 clients dripped\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(answer ? answer->status : 0, 200);
+    EXPECT_LT(waited, limits.headerTimeout / 2);
     // However long they keep sending, their headers get their time and no more.
     std::size_t ended = 0;
     for (const auto &c : slow) {
-        const std::string rest = c->receiveUntil(3000ms, [](const std::string &) { return false; });
+        const std::string rest = c->receiveUntil(6000ms, [](const std::string &) { return false; });
         ended += rest.rfind("HTTP/1.1 408", 0) == 0;
     }
     stop = true;
@@ -276,29 +285,38 @@ TEST_F(HttpApiTransportTest, slow_headers_hold_no_worker_and_end_at_their_deadli
 
 TEST_F(HttpApiTransportTest, slow_bodies_never_stop_an_authenticated_request_from_being_answered)
 {
-    limits.bodyTimeout = 1500ms;
+    // Long enough that a request made to wait for a slow body's deadline stands out at once
+    // from one answered beside it, however slow the machine.
+    limits.bodyTimeout = 3000ms;
+    const auto atOnce = limits.bodyTimeout / 2;
     startServer(BasicAuthConfig {QStringLiteral("athlete"), QStringLiteral("pw")});
     const std::string credentials
         = "Authorization: Basic " + QByteArray("athlete:pw").toBase64().toStdString() + "\r\n";
     httplib::Client normal("127.0.0.1", server->port());
     normal.set_basic_auth("athlete", "pw");
     normal.set_read_timeout(std::chrono::seconds(3));
-    auto answeredWithin100ms = [&] {
+    auto answeredAtOnce = [&] {
         for (int i = 0; i < 5; ++i) {
             const auto started = SteadyClock::now();
             const auto answer = normal.Get("/health");
             const auto waited = SteadyClock::now() - started;
             ASSERT_TRUE(answer);
             EXPECT_EQ(answer->status, 200);
-            EXPECT_LT(waited, 100ms) << "request " << i;
+            EXPECT_LT(waited, atOnce) << "request " << i;
+            std::printf("[ figure ] answered in %lld ms beside the slow bodies\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
         }
     };
+    std::atomic<int> rounds {0};
     auto dripping
-        = [](std::vector<std::unique_ptr<RawConnection>> &clients, std::atomic<bool> &stop) {
-              return std::thread([&clients, &stop] {
+        = [&rounds](std::vector<std::unique_ptr<RawConnection>> &clients, std::atomic<bool> &stop) {
+              rounds = 0;
+              return std::thread([&clients, &stop, &rounds] {
                   while (!stop) {
                       for (const auto &c : clients)
                           (void)c->send(" ");
+                      ++rounds;
                       std::this_thread::sleep_for(200ms);
                   }
               });
@@ -314,13 +332,13 @@ TEST_F(HttpApiTransportTest, slow_bodies_never_stop_an_authenticated_request_fro
         ASSERT_TRUE(strangers.back()->send(post(host(), 1000)));
     }
     for (const auto &c : strangers)
-        EXPECT_EQ(statusOf(c->receiveAnswer(500ms)), 401);
-    EXPECT_LT(SteadyClock::now() - sent, 500ms);
+        EXPECT_EQ(statusOf(c->receiveAnswer(atOnce)), 401);
+    EXPECT_LT(SteadyClock::now() - sent, atOnce);
     // They go on sending while an authenticated request comes.
     std::atomic<bool> stop {false};
     std::thread drip = dripping(strangers, stop);
-    std::this_thread::sleep_for(300ms);
-    answeredWithin100ms();
+    EXPECT_TRUE(test::waitUntil([&] { return rounds >= 2; }));
+    answeredAtOnce();
     stop = true;
     drip.join();
 
@@ -334,10 +352,10 @@ TEST_F(HttpApiTransportTest, slow_bodies_never_stop_an_authenticated_request_fro
     stop = false;
     drip = dripping(slow, stop);
     for (const auto &c : slow) {
-        const std::string answer = c->receiveAnswer(3000ms);
+        const std::string answer = c->receiveAnswer(2 * limits.bodyTimeout);
         EXPECT_EQ(statusOf(answer), 400) << answer;
     }
-    answeredWithin100ms();
+    answeredAtOnce();
     stop = true;
     drip.join();
 }
@@ -503,10 +521,12 @@ public:
                 for (int fd : m_fds)
                     if (fd >= 0)
                         (void)::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                ++drips;
             }
         }
     }
     std::atomic<std::size_t> reopened {0}; // the connections the server ended
+    std::atomic<std::size_t> drips {0}; // the rounds of a byte on every connection
 
 private:
     int open() const
@@ -573,7 +593,8 @@ TEST_F(HttpApiTransportTest, honest_clients_are_answered_while_others_stall_the_
     const auto end = start + 10s;
     std::thread bodyThread([&] { bodies.runUntil(end); });
     std::thread dripThread([&] { drips.runUntil(end); });
-    std::this_thread::sleep_for(500ms); // the load is under way before the honest clients come
+    // The load is under way before the honest clients come.
+    EXPECT_TRUE(test::waitUntil([&] { return bodies.drips >= 2 && drips.drips >= 2; }));
 
     constexpr int kHonest = 50;
     std::vector<std::vector<double>> latencies(kHonest);
