@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -284,6 +285,8 @@ struct Run
     std::unordered_map<const TypeNode *, const TypeNode *> nullables; // T? of each made T
     // Each type argument with its raw generic types filled from their bounds, once looked at.
     std::unordered_map<const TypeNode *, const TypeNode *> boundsFilled;
+    // Each constructor torn off, made once: `A.new` is one value however often it is read.
+    std::map<std::pair<const ClassInfo *, std::string>, V> constructorTearOffs;
     std::chrono::steady_clock::time_point deadline;
     bool hasDeadline = false;
     std::vector<V> globals;

@@ -32,4 +32,7 @@ void main() {
   print(Plain.new());
   var an = A.named;
   print(an('s'));
+  print(identical(P.new, P.new));
+  print(identical(P.new, mk));
+  print(identical(P.new, P.twice));
 }
