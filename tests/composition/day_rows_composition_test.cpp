@@ -152,6 +152,29 @@ TEST_F(DayRowsComposition, a_day_of_two_runs_is_one_day_row_or_two_session_rows)
             << answer->body;
     }
 
+    // A session scheduled reads back in the list at the same time, in the same form.
+    {
+        HttpApiServer server(httpApiServicesFromRegistry(registry()), std::nullopt, 0);
+        ASSERT_TRUE(server.start().isSuccess());
+        httplib::Client client("127.0.0.1", server.port());
+        const auto scheduled = client.Post("/api/v1/training/sessions/schedule",
+            R"({"templateId":"any","scheduledDate":"2027-01-05T07:00:00Z","validateTemplate":false})",
+            "application/json");
+        const auto listed = client.Get("/api/v1/training/sessions");
+        server.stop();
+        ASSERT_TRUE(scheduled && listed);
+        ASSERT_EQ(scheduled->status, 200) << scheduled->body;
+        const Value made = parseJson(QString::fromStdString(scheduled->body)).valueOr(Value());
+        const Value list = parseJson(QString::fromStdString(listed->body)).valueOr(Value());
+        ASSERT_EQ(list["sessions"].toList().size(), 1u) << listed->body;
+        EXPECT_EQ(made["scheduledDate"].toString(),
+            list["sessions"].toList().front()["scheduledDate"].toString())
+            << scheduled->body << listed->body;
+        // 07:00 UTC is 09:00 in Helsinki in winter.
+        EXPECT_TRUE(made["scheduledDate"].toString().startsWith(u"2027-01-05T09:00:00"))
+            << scheduled->body;
+    }
+
     // The assistant's "longest 3": sessions, each as long as a run.
     const ValueMap longest {
         {QStringLiteral("metrics"),

@@ -174,7 +174,8 @@ TEST_F(HttpApiTrainingTest, one_saved_session_answers_the_single_form)
     EXPECT_EQ(one.toMap().keys(),
         (QStringList {
             "success", "sessionId", "templateId", "scheduledDate", "status", "notes", "message"}));
-    EXPECT_EQ(one["scheduledDate"].toString(), QStringLiteral("2025-01-15T08:00:00.000Z"));
+    // In the session list's form: local time, no zone.
+    EXPECT_EQ(one["scheduledDate"].toString(), QStringLiteral("2025-01-15T10:00:00.000"));
     EXPECT_EQ(one["status"].toString(), QStringLiteral("skipped"));
     EXPECT_EQ(one["notes"].toString(), QStringLiteral(" easy ")); // echoed as sent
     // Helsinki is two hours ahead in January.
@@ -235,7 +236,7 @@ TEST_F(HttpApiTrainingTest, several_dates_and_failed_saves)
             EXPECT_EQ(answer["message"].toString(),
                 QStringLiteral("Successfully scheduled 2 training sessions"));
             EXPECT_EQ(answer["sessions"].toList()[1]["scheduledDate"].toString(),
-                QStringLiteral("2025-01-17T16:30:00.000Z"));
+                QStringLiteral("2025-01-17T18:30:00.000"));
         }
     }
     std::lock_guard lock(planning.mutex);

@@ -261,7 +261,8 @@ QByteArray scheduleSessions(const ValueMap &in, const HttpApiServices &s)
         savedDates.push_back(d);
         saved.push_back(Value(
             ValueMap {{QStringLiteral("sessionId"), id}, {QStringLiteral("templateId"), templateId},
-                {QStringLiteral("scheduledDate"), d.toIso8601String()},
+                // In the session list's form: local time without a zone, as every API time.
+                {QStringLiteral("scheduledDate"), serializeApiValue(Value(d.toLocal()))},
                 {QStringLiteral("status"), status},
                 {QStringLiteral("notes"), notes ? Value(*notes) : Value()}}));
     }
