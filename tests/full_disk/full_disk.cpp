@@ -27,6 +27,17 @@ namespace {
 // The folder's canonical path while a FullDisk lives; read by every write of the process.
 std::atomic<const char *> g_folder {nullptr};
 std::atomic<int> g_refused {0};
+// Writes under the folder still let through before the disk counts as full.
+std::atomic<int> g_writesLeft {0};
+std::atomic<int> g_refusals {INT_MAX};
+
+// While the writes let through are used up and the refusals are not.
+bool diskIsFull()
+{
+    const int left = g_writesLeft.load(std::memory_order_relaxed);
+    return left <= 0 && int64_t(left) > -int64_t(g_refusals.load(std::memory_order_relaxed));
+}
+std::atomic<int> g_passed {0};
 
 bool isUnder(const char *path)
 {
@@ -56,6 +67,11 @@ bool refused(int fd)
 {
     if (!fdIsUnder(fd))
         return false;
+    const int left = g_writesLeft.fetch_sub(1, std::memory_order_relaxed);
+    if (left > 0 || int64_t(left) <= -int64_t(g_refusals.load(std::memory_order_relaxed))) {
+        g_passed.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
     g_refused.fetch_add(1, std::memory_order_relaxed);
     errno = ENOSPC;
     return true;
@@ -96,7 +112,7 @@ int statPath(int (*real)(const char *, Buffer *), const char *path, Buffer *buff
 {
     const int result = real(path, buffer);
     char resolved[PATH_MAX];
-    if (result == 0 && realpath(path, resolved) && isUnder(resolved))
+    if (result == 0 && diskIsFull() && realpath(path, resolved) && isUnder(resolved))
         noSpaceLeft(buffer);
     return result;
 }
@@ -104,7 +120,7 @@ int statPath(int (*real)(const char *, Buffer *), const char *path, Buffer *buff
 template<typename Buffer> int statFd(int (*real)(int, Buffer *), int fd, Buffer *buffer)
 {
     const int result = real(fd, buffer);
-    if (result == 0 && fdIsUnder(fd))
+    if (result == 0 && diskIsFull() && fdIsUnder(fd))
         noSpaceLeft(buffer);
     return result;
 }
@@ -238,12 +254,19 @@ int statfs64(const char *path, struct statfs64 *buffer) noexcept
 
 namespace velmora::test {
 
-FullDisk::FullDisk(const QString &folder)
+FullDisk::FullDisk(const QString &folder) : FullDisk(folder, 0)
+{
+}
+
+FullDisk::FullDisk(const QString &folder, int writesLeft, int refusals)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     EXPECT_FALSE(canonical.isEmpty()) << "no folder " << folder.toStdString();
     EXPECT_EQ(g_folder.load(), nullptr) << "one full disk at a time";
     g_refused = 0;
+    g_passed = 0;
+    g_refusals = refusals;
+    g_writesLeft = writesLeft;
     // Kept until the process ends: a write on another thread may still be reading it.
     static std::vector<std::unique_ptr<char[]>> kept;
     const QByteArray path = canonical.toLocal8Bit();
@@ -260,6 +283,11 @@ FullDisk::~FullDisk()
 int FullDisk::refusedWrites()
 {
     return g_refused.load();
+}
+
+int FullDisk::passedWrites()
+{
+    return g_passed.load();
 }
 
 } // namespace velmora::test

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <climits>
+
 namespace velmora::test {
 
 /// A full filesystem under one folder, as the kernel makes one: while it lives, every write of
@@ -16,12 +18,18 @@ class FullDisk
 {
 public:
     explicit FullDisk(const QString &folder);
+    /// A disk that fills while the program writes: the first `writesLeft` writes under the
+    /// folder go through, the `refusals` after them are refused, and then there is room again
+    /// (another program freed some).
+    FullDisk(const QString &folder, int writesLeft, int refusals = INT_MAX);
     ~FullDisk();
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;
 
     /// The writes refused since this one was made.
     static int refusedWrites();
+    /// The writes under the folder that went through since this one was made.
+    static int passedWrites();
 };
 
 } // namespace velmora::test

@@ -74,8 +74,8 @@ protected:
     static constexpr int kFiles = 10;
     static constexpr int kPoints = 900;
 
-    // Writes the rides and kills an import of them into "data" where one session's relational
-    // rows are written and its samples not; the other workers get as far as they can.
+    // Writes the rides and kills an import of them into "data" where one batch's samples are
+    // committed and its relational rows not; the other workers get as far as they can.
     QStringList killedImport()
     {
         QStringList files;
@@ -118,13 +118,10 @@ TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed
     ASSERT_EQ(files.size(), kFiles);
     const QString dir = path(QStringLiteral("data"));
 
-    // The killed import left at least one session with rows and no samples.
+    // The killed import left no session without its samples: a batch's rows commit after them.
     const auto afterKill = storedSessions(dir);
-    ASSERT_FALSE(afterKill.empty());
-    int withoutSamples = 0;
     for (const auto &[id, samples] : afterKill)
-        withoutSamples += samples == 0;
-    EXPECT_GE(withoutSamples, 1);
+        EXPECT_EQ(samples, size_t(kPoints)) << id.toStdString();
 
     const ManualImportReport again = import(dir, files);
     EXPECT_TRUE(again.failures().empty());
@@ -150,7 +147,7 @@ TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed
     EXPECT_EQ(storedSessions(dir), afterReimport);
 }
 
-TEST_F(KillAndReimportTest, the_next_open_removes_new_sessions_whose_samples_never_landed)
+TEST_F(KillAndReimportTest, the_next_open_removes_the_samples_of_sessions_whose_rows_never_landed)
 {
     const QStringList files = killedImport();
     ASSERT_EQ(files.size(), kFiles);
@@ -171,6 +168,7 @@ TEST_F(KillAndReimportTest, the_next_open_removes_new_sessions_whose_samples_nev
         ASSERT_TRUE(again.isSuccess());
         EXPECT_EQ(again.value(), 0);
     }
+    // The killed batch's samples, committed without their rows.
     EXPECT_GE(removed, 1);
     // No session is listed without its samples.
     const auto afterOpen = storedSessions(dir);

@@ -229,10 +229,19 @@ TEST_F(BackupTest, unavailable_icloud_writes_nothing_and_is_asked_once)
     EXPECT_FALSE(QDir(path("icloud/Backups")).exists());
 }
 
-TEST_F(BackupTest, sample_store_closed_gives_set_without_duckdb)
+TEST_F(BackupTest, a_closed_sample_store_with_its_file_gives_no_set_and_none_at_all_one_without)
 {
     putRow(1, "one");
+    putSamples("s1", 120);
     samples()->close();
+    // Its samples are in its file: a set without them is not a backup of this data.
+    EXPECT_FALSE(backups->backupDatabaseToiCloud());
+    EXPECT_TRUE(backups->listBackups().empty());
+    EXPECT_EQ(backupFiles().size(), 0);
+    // A program with no sample store at all keeps the relational store alone.
+    registry.remove<DuckDBService>();
+    for (const QString &name : QDir(path("app")).entryList({"*duckdb*"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(path("app/") + name));
     ASSERT_TRUE(backups->backupDatabaseToiCloud());
     auto m = backups->listBackups().at(0);
     EXPECT_FALSE(m.hasDuckDB);

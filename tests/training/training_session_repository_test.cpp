@@ -650,9 +650,10 @@ TEST_F(TrainingSessionBatchTest, SamplesWaitForTheCommitAndASessionSavedTwiceKee
             batch.save(ride("stored", kTrainingSessionRepositoryStart, 25, "third"), override)
                 .isSuccess());
         EXPECT_EQ(batch.pendingCount(), 3u);
-        // The rows and what they give are written at once; the samples
-        // wait.
-        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'new'"), 1);
+        // Nothing is stored before the commit: the rows and what they give commit with the
+        // samples.
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'new'"), 0);
+        EXPECT_EQ(load("stored").notes, QStringLiteral("first"));
         EXPECT_EQ(storedSamples("new"), 0u);
         EXPECT_EQ(storedSamples("stored"), 30u);
         ASSERT_TRUE(batch.commit().isSuccess());
@@ -684,7 +685,7 @@ TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySave
             ASSERT_TRUE(
                 batch.save(ride("stored", kTrainingSessionRepositoryStart, 20, "changed"), override)
                     .isSuccess());
-            EXPECT_EQ(derivedRows("added"), 1);
+            EXPECT_EQ(derivedRows("added"), 0);
             if (commitFails) {
                 ASSERT_TRUE(renameSamples("training_sample_rows", "samples_aside").isSuccess());
                 EXPECT_TRUE(batch.commit().isFailure());
@@ -692,14 +693,13 @@ TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySave
                 EXPECT_EQ(batch.pendingCount(), 0u);
             }
         }
-        // The added session goes with what was derived from it; the stored one is as it was,
-        // its figures derived again from what is stored.
+        // The added session and what was derived from it were never stored; the stored one is
+        // as it was, with its figures.
         EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'added'"), 0);
         EXPECT_EQ(derivedRows("added"), 0);
         EXPECT_EQ(storedSamples("added"), 0u);
         EXPECT_EQ(load("stored").notes, QStringLiteral("before"));
         EXPECT_EQ(storedSamples("stored"), 30u);
-        EXPECT_EQ(hooks->derivedFrom.last(), QStringLiteral("stored:before"));
         EXPECT_EQ(count("SELECT COUNT(*) AS n FROM power_best_efforts WHERE session_id = 'stored' "
                         "AND avg_power_w = 6"),
             1);

@@ -157,7 +157,46 @@ void ManualImportTrainingSession::releaseId(const QString &id)
 
 ManualImportFileResult ManualImportTrainingSession::importFile(const QString &path)
 {
-    return importInto(path, nullptr, {}, nullptr);
+    return importAlone(path, false);
+}
+
+ManualImportFileResult ManualImportTrainingSession::importAlone(const QString &path, bool idHeld)
+{
+    if (!m_repository->sampleStore())
+        return importInto(path, nullptr, {}, nullptr, idHeld);
+    // A batch of one: its rows commit with its samples, or not at all.
+    TrainingSessionSaveBatch single(*m_repository);
+    bool held = false;
+    ManualImportFileResult result = importInto(
+        path, &single, [&single] { return &single; }, &held, idHeld);
+    if (!held)
+        return result;
+    VoidResult committed = [&]() -> VoidResult {
+        try {
+            return single.commit();
+        } catch (const std::exception &e) {
+            return Failure(QString::fromLocal8Bit(e.what()), FailureKind::save);
+        }
+    }();
+    if (!idHeld)
+        releaseId(result.sessionId);
+    if (committed.isFailure())
+        return storeFailed(std::move(result), committed.error());
+    return result;
+}
+
+ManualImportFileResult ManualImportTrainingSession::storeFailed(
+    ManualImportFileResult result, const Failure &why)
+{
+    result.outcome = ManualImportOutcome::failed;
+    result.sessionId.clear();
+    result.alreadyStored = false;
+    result.withoutSamples = false;
+    result.diskFull = isDiskFull(why) ? why.message : QString();
+    result.message = QStringLiteral("Could not import \"%1\": the session could not be stored (%2)")
+                         .arg(lastComponent(result.path), why.message);
+    getLogger("import").warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
+    return result;
 }
 
 ManualImportFileResult ManualImportTrainingSession::importInto(const QString &path,
@@ -226,6 +265,12 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
 
     // A file of one record, or of no time, is still a session; the report says what it lacks.
     const bool withoutSamples = !session->hasAnySamples();
+    // "Imported" means the session with its samples: without a store for them nothing is kept.
+    if (const auto &store = m_repository->sampleStore();
+        !withoutSamples && (!store || !store->isInitialized()))
+        return finish(ManualImportOutcome::failed,
+            QStringLiteral("the sample store is not open, so its samples cannot be kept; nothing "
+                           "was stored"));
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
     const TrainingSessionSaveOptions options {.requireDuckDbSamples = false,
         .shouldOverride = m_identity && kind == SessionFileKind::fit ? m_identity->shouldOverride
@@ -267,12 +312,8 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
         *held = true;
     else if (!idHeld)
         releaseId(id);
-    if (saved.isFailure()) {
-        if (isDiskFull(saved.error()))
-            result.diskFull = saved.error().message;
-        return finish(ManualImportOutcome::failed,
-            QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
-    }
+    if (saved.isFailure())
+        return storeFailed(std::move(result), saved.error());
     result.sessionId = id;
     result.alreadyStored = saved.value() != TrainingSessionSaveOutcome::stored;
     if (saved.value() == TrainingSessionSaveOutcome::keptAsStored) {
@@ -368,13 +409,12 @@ ManualImportReport ManualImportTrainingSession::importFiles(
                 }();
                 std::vector<std::pair<int, ManualImportFileResult>> files = std::move(h.files);
                 h.files.clear();
-                // Nothing of a failed batch stays stored: its files go again one by one, their
+                // Nothing of a failed batch is stored: its files go again one by one, their
                 // ids still held, so only a file that fails by itself is reported as failed.
                 for (auto &[i, r] : files) {
                     const QString id = r.sessionId;
-                    ManualImportFileResult result = committed.isSuccess()
-                        ? std::move(r)
-                        : importInto(paths[i], nullptr, {}, nullptr, true);
+                    ManualImportFileResult result
+                        = committed.isSuccess() ? std::move(r) : importAlone(paths[i], true);
                     releaseId(id);
                     finishFile(i, std::move(result));
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/types/result.h"
 #include "features/import/fit/fit_parser.h"
 
 #include <QString>
@@ -126,6 +127,10 @@ private:
     ManualImportFileResult importInto(const QString &path, TrainingSessionSaveBatch *batch,
         const std::function<TrainingSessionSaveBatch *()> &commitHeld, bool *held,
         bool idHeld = false);
+    // One file in a batch of its own, committed before it returns.
+    ManualImportFileResult importAlone(const QString &path, bool idHeld);
+    // The file's result once its session could not be stored, naming the file and the cause.
+    static ManualImportFileResult storeFailed(ManualImportFileResult result, const Failure &why);
     // Two files with the same session id, or of the same activity (start, sport, duration and
     // device), are saved one after the other, never side by side: the later one then finds the
     // first stored.

@@ -276,16 +276,19 @@ bool ICloudBackupService::backupDatabaseToiCloud()
 Result<bool> ICloudBackupService::backupDatabaseToiCloudSayingWhy()
 {
     std::lock_guard lock(backupOperationMutex());
-    if (backupUnlocked())
+    QString why;
+    if (backupUnlocked(&why))
         return true;
     // The copies are made in the temporary folder, then written to the backup folder.
     for (const QString &folder : {m_env.tempDirectory, documentsPath().value_or(QString())})
         if (!folder.isEmpty() && isDiskFullAt(folder))
             return diskFullFailure(folder);
+    if (!why.isEmpty())
+        return Failure(why, FailureKind::io);
     return false;
 }
 
-bool ICloudBackupService::backupUnlocked()
+bool ICloudBackupService::backupUnlocked(QString *why)
 {
     Logger &log = getLogger("backup");
     log.info(QStringLiteral("Starting iCloud backup..."));
@@ -311,6 +314,8 @@ bool ICloudBackupService::backupUnlocked()
     };
     auto fail = [&](const QString &message) {
         log.error(QStringLiteral("Error backing up to iCloud"), message);
+        if (why)
+            *why = message;
         for (const QString &f : written)
             QFile::remove(f);
         cleanup();
@@ -330,8 +335,15 @@ bool ICloudBackupService::backupUnlocked()
     if (sqliteSum.isFailure())
         return fail(sqliteSum.error().message);
 
+    // A set is whole or not made: one without the samples of a store that holds them would
+    // look like a backup, and push a whole one out, while its restore refuses it.
+    const auto samples = m_registry.tryFind<DuckDBService>();
+    const bool holdsSamples = (samples && samples->isInitialized())
+        || QFileInfo::exists(
+            QDir(m_env.appDataDirectory)
+                .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb"))));
     std::optional<QString> duckCopy;
-    if (auto samples = m_registry.tryFind<DuckDBService>())
+    if (samples)
         duckCopy = DatabaseBackupUtils::createDuckDBBackup(*samples, m_env.tempDirectory);
     std::optional<QString> duckSum;
     if (duckCopy) {
@@ -342,8 +354,10 @@ bool ICloudBackupService::backupUnlocked()
         else
             duckSum = sum.value();
     }
+    if (!duckCopy && holdsSamples)
+        return fail(QStringLiteral("The sample store could not be copied, so no backup was made"));
     if (!duckCopy)
-        log.debug(QStringLiteral("DuckDB backup skipped (not initialized or file missing)"));
+        log.debug(QStringLiteral("DuckDB backup skipped (no sample store)"));
 
     ICloudBackupMetadata meta;
     meta.deviceId = m_env.deviceId;

@@ -100,7 +100,8 @@ private:
     bool removeStagingOfKilledRestores();
     bool isMigrated() const;
     std::vector<ICloudBackupMetadata> listUnlocked();
-    bool backupUnlocked();
+    // `why`, when given, gets what made a backup fail.
+    bool backupUnlocked(QString *why = nullptr);
     bool restoreUnlocked(const ICloudBackupMetadata &metadata, RestoreRefusal *cause);
     /// Removes what a killed backup left: its temporary copies, and set files in the backup
     /// folder that no metadata file names.

@@ -305,6 +305,26 @@ VoidResult listPendingSession(DuckDBService &samples, const QString &id)
     return {};
 }
 
+// The samples and the id mapping go together, so no mapping row outlives its session.
+VoidResult deleteSessionSamples(DuckDBService &samples, const QString &id)
+{
+    return samples.executeInTransaction([&id](DuckDBConnection &c) -> VoidResult {
+        for (const char *table : kTrainingSampleTables) {
+            auto deleted
+                = c.query(QStringLiteral(
+                              "DELETE FROM %1 WHERE duckdb_session_id IN (SELECT "
+                              "duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?)")
+                              .arg(QLatin1String(table)),
+                    {Value(id)});
+            if (deleted.isFailure())
+                return deleted.error();
+        }
+        auto mapping = c.query(
+            QStringLiteral("DELETE FROM session_mapping WHERE sqlite_session_id = ?"), {Value(id)});
+        return mapping.isFailure() ? VoidResult(mapping.error()) : VoidResult();
+    });
+}
+
 } // namespace
 
 Result<int> removeSessionsWithoutTheirSamples(VelmoraDatabase &database, DuckDBService &samples)
@@ -326,19 +346,31 @@ Result<int> removeSessionsWithoutTheirSamples(VelmoraDatabase &database, DuckDBS
     });
     if (landed.isFailure())
         return landed.error();
+    QSet<QString> withSamples;
     for (const ValueList &row : landed.value().rows)
-        pending.remove(row.front().toString());
+        if (const QString id = row.front().toString(); pending.remove(id))
+            withSamples.insert(id);
     QStringList removed;
-    if (!pending.isEmpty()) {
-        auto stored = database.select(QStringLiteral("SELECT id FROM training_sessions"));
-        if (stored.isFailure())
-            return stored.error();
-        for (const ValueMap &row : stored.value())
-            if (const QString id = row.value(QStringLiteral("id")).toString(); pending.contains(id))
-                removed << id;
-        if (auto r = deleteTrainingSessionsWithDependents(database, removed); r.isFailure())
-            return r.error();
+    auto stored = database.select(QStringLiteral("SELECT id FROM training_sessions"));
+    if (stored.isFailure())
+        return stored.error();
+    for (const ValueMap &row : stored.value()) {
+        const QString id = row.value(QStringLiteral("id")).toString();
+        if (pending.contains(id))
+            removed << id;
+        withSamples.remove(id);
     }
+    if (auto r = deleteTrainingSessionsWithDependents(database, removed); r.isFailure())
+        return r.error();
+    // Samples committed whose rows never were: a batch's rows commit after its samples.
+    for (const QString &id : withSamples)
+        if (VoidResult r = deleteSessionSamples(samples, id); r.isFailure())
+            return r.error();
+    if (!withSamples.isEmpty())
+        getLogger("training")
+            .warning(
+                QStringLiteral("Removed the samples of %1 sessions whose rows were never stored")
+                    .arg(withSamples.size()));
     if (!removed.isEmpty())
         getLogger("training")
             .warning(QStringLiteral(
@@ -346,7 +378,7 @@ Result<int> removeSessionsWithoutTheirSamples(VelmoraDatabase &database, DuckDBS
                          .arg(removed.size()));
     // Only once every listed session is settled: a failure above leaves the list for the next open.
     QFile::remove(path);
-    return int(removed.size());
+    return int(removed.size() + withSamples.size());
 }
 
 struct TrainingSessionRepository::ActivityClaims
@@ -540,6 +572,8 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
     if (sampleStoreReady(m_samples))
         staged->sampleRows = std::async(
             std::launch::async, [&s] { return prepareTrainingSessionSamples(lapSamples(s)); });
+    if (rows == RowsWrite::atCommit)
+        return staged;
     if (rows == RowsWrite::besideSamples) {
         staged->rowsWritten
             = std::async(std::launch::async, [this, &save = *staged] { return writeRows(save); });
@@ -834,22 +868,7 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
     StoredDataChanges::instance().announce();
     if (!sampleStoreReady(m_samples))
         return {};
-    // The samples and the id mapping go together, so no mapping row outlives its session.
-    auto removed = m_samples->executeInTransaction([&id](DuckDBConnection &c) -> VoidResult {
-        for (const char *table : kTrainingSampleTables) {
-            auto samples
-                = c.query(QStringLiteral(
-                              "DELETE FROM %1 WHERE duckdb_session_id IN (SELECT "
-                              "duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?)")
-                              .arg(QLatin1String(table)),
-                    {Value(id)});
-            if (samples.isFailure())
-                return samples.error();
-        }
-        auto mapping = c.query(
-            QStringLiteral("DELETE FROM session_mapping WHERE sqlite_session_id = ?"), {Value(id)});
-        return mapping.isFailure() ? VoidResult(mapping.error()) : VoidResult();
-    });
+    VoidResult removed = deleteSessionSamples(*m_samples, id);
     if (removed.isFailure())
         getLogger("training")
             .error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
@@ -869,30 +888,26 @@ TrainingSessionSaveBatch::TrainingSessionSaveBatch(TrainingSessionRepository &re
 {
 }
 
-TrainingSessionSaveBatch::~TrainingSessionSaveBatch()
-{
-    putBackAll();
-}
+TrainingSessionSaveBatch::~TrainingSessionSaveBatch() = default;
 
 Result<TrainingSessionSaveOutcome> TrainingSessionSaveBatch::save(
     TrainingSession &&session, TrainingSessionSaveOptions options)
 {
     if (!sampleStoreReady(m_repository.m_samples))
         return m_repository.saveWithOutcome(std::move(session), options);
-    auto staged = m_repository.stage(std::move(session), options);
+    auto staged = m_repository.stage(
+        std::move(session), options, TrainingSessionRepository::RowsWrite::atCommit);
     if (staged.isFailure())
         return staged.error();
     if (!staged.value())
         return TrainingSessionSaveOutcome::keptAsStored;
-    waitAtFaultPoint("training-save-between-stores");
     TrainingSessionRepository::StagedSave &save = *staged.value();
     PreparedSessionSamples samples = save.takeSampleRows();
-    // Derived now, while the session is at hand: a batch holding many whole sessions until
-    // its commit would hold a great deal of memory. A failed commit takes them back.
-    m_repository.derive(save);
-    for (auto &segment : save.session.sessions)
-        for (Lap &lap : segment.laps)
-            static_cast<LapSampleMaps &>(lap) = LapSampleMaps();
+    // The analytics' view of the session belongs to this thread; the commit, which may run on
+    // another, derives from the session itself.
+    if (save.computedAhead.valid())
+        save.computedAhead.get();
+    save.hookScope.reset();
     m_rows += samples.rowCount();
     const bool replaced = !save.before.session.isEmpty();
     m_pending.push_back(Pending {std::move(staged.value()), std::move(samples)});
@@ -949,18 +964,38 @@ VoidResult TrainingSessionSaveBatch::commit()
         if (p.staged->before.session.isEmpty())
             added.insert(p.staged->session.id);
     }
-    // The rows reach the disk before their samples do, whatever the writer's commits wait for.
-    auto r = syncCommits(m_repository.m_database);
-    if (r.isSuccess())
-        r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions, added);
+    // The rows and what is derived from them in one relational transaction, which commits only
+    // once the samples have: a refused sample commit rolls them back, which needs no room on the
+    // disk. A kill between the two commits leaves samples without rows, which no view shows and
+    // the next start removes (each new session is listed before its rows).
+    bool samplesCommitted = false;
+    VoidResult r = m_repository.m_database.transaction([&](DatabaseExecutor &) -> VoidResult {
+        for (const Pending &p : m_pending)
+            if (VoidResult written = m_repository.writeRows(*p.staged); written.isFailure())
+                return written;
+        for (Pending &p : m_pending)
+            m_repository.derive(*p.staged);
+        VoidResult stored
+            = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions, added);
+        samplesCommitted = stored.isSuccess();
+        if (stored.isSuccess())
+            waitAtFaultPoint("training-save-between-stores");
+        return stored;
+    });
     if (r.isFailure()) {
         getLogger("training")
-            .error(QStringLiteral("Failed to save the samples of %1 sessions to DuckDB: ")
-                       .arg(m_pending.size())
+            .error(QStringLiteral("Failed to save %1 sessions: ").arg(m_pending.size())
                 + r.error().message);
-        putBackAll();
+        if (samplesCommitted)
+            removeAddedSamples();
+        m_pending.clear();
+        m_rows = 0;
         return r;
     }
+    if (VoidResult synced = syncCommits(m_repository.m_database); synced.isFailure())
+        getLogger("training")
+            .warning(QStringLiteral("The stored sessions' rows wait for the disk: ")
+                + synced.error().message);
     std::vector<Pending> done = std::move(m_pending);
     m_pending.clear();
     m_rows = 0;
@@ -977,30 +1012,18 @@ void TrainingSessionSaveBatch::forgetSince(size_t kept)
     }
 }
 
-void TrainingSessionSaveBatch::putBackAll()
+void TrainingSessionSaveBatch::removeAddedSamples()
 {
-    // Newest first, so a session saved twice in the batch ends as it was before the first.
-    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
-        const TrainingSessionRepository::StagedSave &staged = *it->staged;
-        const QString &id = staged.session.id;
-        if (staged.before.session.isEmpty()) {
-            // A session the batch added goes with everything derived from it.
-            if (auto r = deleteTrainingSessionWithDependents(m_repository.m_database, id);
-                r.isFailure())
+    for (const Pending &p : m_pending)
+        if (p.staged->before.session.isEmpty())
+            if (VoidResult removed
+                = deleteSessionSamples(*m_repository.m_samples, p.staged->session.id);
+                removed.isFailure())
                 getLogger("training")
-                    .error(QStringLiteral("Could not remove session rows: ") + r.error().message);
-            continue;
-        }
-        // A stored one gets its rows back and its figures derived again from what is stored.
-        m_repository.putBack(staged);
-        auto stored = m_repository.getById(id, true);
-        if (stored.isSuccess() && stored.value()) {
-            TrainingSessionRepository::StagedSave again(std::move(*stored.value()));
-            m_repository.derive(again);
-        }
-    }
-    m_pending.clear();
-    m_rows = 0;
+                    .warning(QStringLiteral("The samples of session %1 wait for the next start to "
+                                            "be removed: ")
+                                 .arg(p.staged->session.id)
+                        + removed.error().message);
 }
 
 void registerTrainingServices(ServiceRegistry &registry)

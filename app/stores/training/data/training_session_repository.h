@@ -73,9 +73,9 @@ public:
 private:
     friend class TrainingSessionSaveBatch;
     struct StagedSave;
-    // When a staged save's relational rows are written: before stage() returns, or on another
-    // thread while its samples go into their transaction.
-    enum class RowsWrite { inStage, besideSamples };
+    // When a staged save's relational rows are written: before stage() returns, on another
+    // thread while its samples go into their transaction, or by the batch's commit.
+    enum class RowsWrite { inStage, besideSamples, atCommit };
     // A save up to its samples: the analytics and the relational rows. None when the stored
     // session is kept as it is.
     Result<std::unique_ptr<StagedSave>> stage(
@@ -99,13 +99,13 @@ private:
     std::shared_ptr<ActivityClaims> m_claims;
 };
 
-/// Saves several sessions with their samples in one sample-store transaction, for an import:
-/// one commit per hundred thousand samples instead of one small commit per session. Each save
-/// writes its relational rows and what is derived from them (best efforts, capacity) at once and
-/// keeps only the samples; route matching waits for the commit. A commit that fails, or a batch
-/// that ends uncommitted, takes every pending save back: a session it added is removed with what
-/// was derived from it, a stored one gets its rows back and its figures derived again from what is
-/// stored. Used on one thread.
+/// Saves several sessions with their samples in one step, for an import: one commit per hundred
+/// thousand samples instead of one small commit per session. A save only stages its session; the
+/// commit writes the relational rows and what is derived from them (best efforts, capacity) in
+/// one relational transaction, inside which the samples are committed, so that the rows are
+/// committed only once the samples are, and a sample store that refuses them (a full disk) rolls
+/// the rows back without writing anything. Route matching follows the commit. A batch that ends
+/// uncommitted has stored nothing. Saves are made on one thread; the commit may run on another.
 class TrainingSessionSaveBatch
 {
 public:
@@ -124,17 +124,17 @@ public:
     bool commitDue() const;
     /// Adding `next` would take the pending samples to a row group: commit first.
     bool wouldOverfill(const TrainingSession &next) const;
-    /// Stores the pending samples, then writes what is derived from them. On failure no
-    /// pending session stays stored.
+    /// Stores the pending sessions in both stores as one step. On failure no pending session
+    /// is stored and the sessions stored before are as they were.
     VoidResult commit();
-    /// Drops the saves after the first `kept` pending ones, putting nothing back: the caller's
-    /// relational transaction that held their rows (and what was derived from them) was rolled
-    /// back. The earlier saves keep their samples for the commit.
+    /// Drops the saves after the first `kept` pending ones. The earlier saves stay for the commit.
     void forgetSince(size_t kept);
 
 private:
     struct Pending;
-    void putBackAll();
+    // Samples committed but the rows' commit failed: the samples of the sessions the batch
+    // added go again, so that no sample-store id hangs on a session that is not stored.
+    void removeAddedSamples();
     TrainingSessionRepository &m_repository;
     std::vector<Pending> m_pending;
     size_t m_rows = 0;
@@ -143,7 +143,8 @@ private:
 /// At open, after a kill: removes the new sessions whose relational rows were written but whose
 /// samples never reached the sample store (the repository lists each new session before its
 /// rows, and a session whose samples landed has a sample-store id), so no view shows a session
-/// without its samples and its file imports again as new. Returns how many were removed.
+/// without its samples and its file imports again as new; and the samples of a listed session
+/// whose rows never committed. Returns how many of either were removed.
 Result<int> removeSessionsWithoutTheirSamples(VelmoraDatabase &database, DuckDBService &samples);
 
 /// Registers the repository and the default hooks and script processor.

@@ -501,10 +501,9 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     committed.error().message);
             pendingSessions = 0;
         };
-        // The sessions' rows are written a few sessions to one database transaction, which
-        // commits before their batch's samples do: a kill between the two leaves rows without
-        // samples, which the next start removes, never samples without rows. A file makes its
-        // progress step once its rows have committed.
+        // The sessions are staged a few sessions to one database transaction; their batch's
+        // commit stores their rows and samples as one step. A file makes its progress step once
+        // it is staged.
         constexpr size_t kSessionsPerRowCommit = 8;
         std::deque<std::pair<QString, TrainingSession>> queuedSessions;
         const auto saveQueuedSessions = [&] {
