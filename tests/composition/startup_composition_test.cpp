@@ -3,7 +3,9 @@
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/import_texts.h"
 #include "core/foundation/types/date_time.h"
+#include "features/import/usecases/manual_import_controller.h"
 #include "kit/components/notifications/notification_controller.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/navigation/base_navigation.h"
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <cstdio>
@@ -197,6 +200,39 @@ TEST_F(StartupComposition, a_start_without_duckdbs_library_goes_on_without_the_s
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A sample store that cannot be opened (a file of no bytes): an import stores nothing, since
+// the samples would be lost, and the window says why; the file is left as it was.
+TEST_F(StartupComposition, without_a_usable_sample_store_an_import_refuses_and_says_so)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const QString run = writeReferenceSession(
+        QStringLiteral("run-without-store.fit"), DateTime::nowUtc().addDays(-3));
+    const QString store
+        = QDir(dataDirectory())
+              .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    stopApp();
+    ASSERT_TRUE(QFile::resize(store, 0));
+    QFile::remove(store + QStringLiteral(".wal"));
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_EQ(service<DuckDBService>(), nullptr);
+    QStringList reasons;
+    QObject::connect(manualImportController(registry()), &ManualImportController::fileFailed,
+        root(), [&](const QString &, const QString &message) { reasons << message; });
+    clearShownToasts();
+    EXPECT_EQ(importFiles({run}), 0);
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons.front().contains(QStringLiteral("run-without-store.fit")));
+    EXPECT_TRUE(reasons.front().contains(QStringLiteral("the sample store is not open")))
+        << reasons.front().toStdString();
+    EXPECT_TRUE(waitForToastContaining(QStringLiteral("Could not import: run-without-store.fit. ")
+        + AppLocalizations::current()(l10n::importNoSampleStore)));
+    auto rows = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT COUNT(*) AS n FROM training_sessions"));
+    ASSERT_TRUE(rows.isSuccess());
+    EXPECT_EQ(rows.value().front().value(u"n").toInt(), 0);
+    EXPECT_EQ(QFileInfo(store).size(), 0);
 }
 
 TEST_F(StartupComposition, the_program_runs_as_its_version_and_offers_a_newer_one)

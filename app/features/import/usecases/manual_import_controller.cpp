@@ -1,4 +1,6 @@
 #include "features/import/usecases/manual_import_controller.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/import_texts.h"
 
 #include "core/foundation/common/stored_data_changes.h"
 #include "features/import/usecases/manual_import_training_session.h"
@@ -39,7 +41,9 @@ bool ManualImportController::start(const QStringList &paths)
             if (hasNotice(file.notes))
                 Q_EMIT fileNoted(file.path, file.notes);
             if (file.outcome == ManualImportOutcome::failed)
-                Q_EMIT fileFailed(file.path, file.message, file.tooLarge, file.diskFull);
+                Q_EMIT fileFailed(file.path, file.message, file.tooLarge,
+                    file.noSampleStore ? AppLocalizations::current()(l10n::importNoSampleStore)
+                                       : file.diskFull);
             Q_EMIT progressChanged(++*done, total, QFileInfo(file.path).fileName());
         },
         [this](const ManualImportReport &report) {

@@ -32,10 +32,10 @@ Q_SIGNALS:
     /// `fileName` is the file just handled; `done` runs from 1 to `total` in order.
     void progressChanged(int done, int total, const QString &fileName);
     /// A file that could not be imported; the others go on. `tooLarge`: refused for passing the
-    /// reader's bounds of size, elements or nesting. `diskFull`: not stored because the disk is
-    /// full, the store's words for it; else empty.
+    /// reader's bounds of size, elements or nesting. `storeRefusal`: why the stores could not
+    /// take it, for the user (a full disk in the store's words, no sample store); else empty.
     void fileFailed(
-        const QString &path, const QString &message, bool tooLarge, const QString &diskFull);
+        const QString &path, const QString &message, bool tooLarge, const QString &storeRefusal);
     /// A file whose reader met what the user is told of (imported or failed), before its
     /// fileFailed.
     void fileNoted(const QString &path, const velmora::FitReadNotes &notes);

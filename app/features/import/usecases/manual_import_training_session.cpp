@@ -267,10 +267,12 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
     const bool withoutSamples = !session->hasAnySamples();
     // "Imported" means the session with its samples: without a store for them nothing is kept.
     if (const auto &store = m_repository->sampleStore();
-        !withoutSamples && (!store || !store->isInitialized()))
+        !withoutSamples && (!store || !store->isInitialized())) {
+        result.noSampleStore = true;
         return finish(ManualImportOutcome::failed,
             QStringLiteral("the sample store is not open, so its samples cannot be kept; nothing "
                            "was stored"));
+    }
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
     const TrainingSessionSaveOptions options {.requireDuckDbSamples = false,
         .shouldOverride = m_identity && kind == SessionFileKind::fit ? m_identity->shouldOverride

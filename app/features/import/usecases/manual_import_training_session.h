@@ -48,6 +48,8 @@ struct ManualImportFileResult
     bool tooLarge = false;
     /// Failed because the disk is full: the store's words for it, for the user; else empty.
     QString diskFull = {};
+    /// Failed because there is no usable sample store to keep its samples.
+    bool noSampleStore = false;
     /// The store held the session already: a FIT file wrote over it (imported), a TCX file
     /// left it as it was (skipped); either way the user imported it before.
     bool alreadyStored = false;

@@ -53,6 +53,12 @@ inline constexpr LocalizedText importHoldsWorkout {"importHoldsWorkout",
     u"%1 holds a workout, not an activity", u"%1 sisältää harjoitusohjelman, ei suoritusta"};
 inline constexpr LocalizedText importHoldsNoActivity {
     "importHoldsNoActivity", u"%1 holds no activity", u"%1 ei sisällä suoritusta"};
+/// An import while the sample store could not be opened: nothing is stored without its samples.
+inline constexpr LocalizedText importNoSampleStore {"importNoSampleStore",
+    u"The sample store is not open, so no session was stored: restore it from a backup, or start "
+    u"Velmora again",
+    u"Näytevarasto ei ole auki, joten harjoituksia ei tallennettu: palauta se varmuuskopiosta tai "
+    u"käynnistä Velmora uudelleen"};
 inline constexpr LocalizedText importFailedTitle {
     "importFailedTitle", u"Import failed", u"Tuonti epäonnistui"};
 inline constexpr LocalizedText importViewSession {
@@ -77,6 +83,7 @@ inline constexpr const LocalizedText *importTexts[] = {
     &importChainedDamaged,
     &importHoldsWorkout,
     &importHoldsNoActivity,
+    &importNoSampleStore,
     &importFailedTitle,
     &importViewSession,
     &importChooserTitle,
