@@ -567,8 +567,11 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
 
     // Nothing changes the session from here on: the sample rows and what the hooks compute
     // ahead are made from it beside the writes, which only read it.
-    if (auto ahead = m_hooks->computeAhead(s))
-        staged->computedAhead = std::async(std::launch::async, std::move(ahead));
+    // A batch derives at its commit, on another thread, where what is computed ahead here
+    // would not be found.
+    if (rows != RowsWrite::atCommit)
+        if (auto ahead = m_hooks->computeAhead(s))
+            staged->computedAhead = std::async(std::launch::async, std::move(ahead));
     if (sampleStoreReady(m_samples))
         staged->sampleRows = std::async(
             std::launch::async, [&s] { return prepareTrainingSessionSamples(lapSamples(s)); });
@@ -964,17 +967,15 @@ VoidResult TrainingSessionSaveBatch::commit()
         if (p.staged->before.session.isEmpty())
             added.insert(p.staged->session.id);
     }
-    // The rows and what is derived from them in one relational transaction, which commits only
-    // once the samples have: a refused sample commit rolls them back, which needs no room on the
-    // disk. A kill between the two commits leaves samples without rows, which no view shows and
-    // the next start removes (each new session is listed before its rows).
+    // The rows in one relational transaction, which commits only once the samples have: a
+    // refused sample commit rolls them back, which needs no room on the disk. A kill between the
+    // two commits leaves samples without rows, which no view shows and the next start removes
+    // (each new session is listed before its rows).
     bool samplesCommitted = false;
     VoidResult r = m_repository.m_database.transaction([&](DatabaseExecutor &) -> VoidResult {
         for (const Pending &p : m_pending)
             if (VoidResult written = m_repository.writeRows(*p.staged); written.isFailure())
                 return written;
-        for (Pending &p : m_pending)
-            m_repository.derive(*p.staged);
         VoidResult stored
             = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions, added);
         samplesCommitted = stored.isSuccess();
@@ -999,8 +1000,12 @@ VoidResult TrainingSessionSaveBatch::commit()
     std::vector<Pending> done = std::move(m_pending);
     m_pending.clear();
     m_rows = 0;
-    for (const Pending &p : done)
+    // As a single save: what is derived is written once both stores hold the session, outside
+    // the writer's turn of the commit, so the workers' commits derive side by side.
+    for (Pending &p : done) {
+        m_repository.derive(*p.staged);
         m_repository.matchRoutes(p.staged->session);
+    }
     return {};
 }
 

@@ -101,11 +101,12 @@ private:
 
 /// Saves several sessions with their samples in one step, for an import: one commit per hundred
 /// thousand samples instead of one small commit per session. A save only stages its session; the
-/// commit writes the relational rows and what is derived from them (best efforts, capacity) in
-/// one relational transaction, inside which the samples are committed, so that the rows are
-/// committed only once the samples are, and a sample store that refuses them (a full disk) rolls
-/// the rows back without writing anything. Route matching follows the commit. A batch that ends
-/// uncommitted has stored nothing. Saves are made on one thread; the commit may run on another.
+/// commit writes the relational rows in one relational transaction, inside which the samples are
+/// committed, so that the rows are committed only once the samples are, and a sample store that
+/// refuses them (a full disk) rolls the rows back without writing anything. What is derived from
+/// the sessions (best efforts, capacity) and route matching follow, as after a single save. A
+/// batch that ends uncommitted has stored nothing. Saves are made on one thread; the commit may
+/// run on another.
 class TrainingSessionSaveBatch
 {
 public:

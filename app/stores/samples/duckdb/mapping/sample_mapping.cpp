@@ -77,12 +77,16 @@ public:
         for (qsizetype i = 0; i < keys.size(); ++i)
             m_position.insert(keys[i], i);
     }
+    // A row for an id not asked for (never expected: each id is bound to a row of its own)
+    // fails the whole statement's result, so no session is stored under a mangled id.
     void take(const DuckDBRows &rows, bool made)
     {
         for (const ValueList &row : rows.rows) {
             const auto at = m_position.constFind(row.at(0).toString());
-            if (at == m_position.constEnd())
+            if (at == m_position.constEnd()) {
+                m_foreign = true;
                 continue;
+            }
             m_ids[size_t(*at)] = row.at(1).toInt();
             if (m_created)
                 (*m_created)[size_t(*at)] = made;
@@ -91,6 +95,10 @@ public:
     bool has(qsizetype i) const { return m_ids[size_t(i)] >= 0; }
     Result<std::vector<int64_t>> result()
     {
+        if (m_foreign)
+            return Failure(QStringLiteral("The sample store returned a mapping row for an id "
+                                          "that was not given"),
+                FailureKind::duckdb);
         for (int64_t id : m_ids)
             if (id < 0)
                 return Failure(
@@ -102,6 +110,7 @@ private:
     std::vector<int64_t> m_ids;
     std::vector<bool> *m_created;
     QHash<QString, qsizetype> m_position;
+    bool m_foreign = false;
 };
 
 } // namespace
@@ -127,25 +136,66 @@ Result<std::vector<int64_t>> getOrCreateDuckDbSessionIds(DuckDBConnection &conne
     const QStringList &sessionIds, const std::vector<ExpectedSessionId> &expected,
     std::vector<bool> *created)
 {
+    BatchIds ids(sessionIds, created);
+    if (sessionIds.isEmpty())
+        return ids.result();
     if (expected.size() != size_t(sessionIds.size()))
         return Failure(QStringLiteral("One expectation per session id"), FailureKind::state);
-    if (created)
-        created->assign(size_t(sessionIds.size()), false);
-    // One prepared statement a session, its id bound alone: a row of the mapping is never made
-    // of text put together from several ids.
-    std::vector<int64_t> ids;
-    ids.reserve(size_t(sessionIds.size()));
-    for (qsizetype i = 0; i < sessionIds.size(); ++i) {
+    // One id (a single save): the single form's statements stay prepared on the connection,
+    // where the batch form is planned afresh for its number of ids.
+    if (sessionIds.size() == 1) {
         bool made = false;
         auto one
-            = getOrCreateDuckDbSessionId(connection, sessionIds[i], &made, expected[size_t(i)]);
+            = getOrCreateDuckDbSessionId(connection, sessionIds.front(), &made, expected.front());
         if (one.isFailure())
             return one.error();
-        ids.push_back(one.value());
         if (created)
-            (*created)[size_t(i)] = made;
+            *created = {made};
+        return std::vector<int64_t> {one.value()};
     }
-    return ids;
+    // Each statement plans and runs a join and an aggregate however few its rows, so a batch
+    // of sessions costs one of each instead of one per session.
+    const auto insert = [&](const ValueList &keys, bool unlessStored) -> VoidResult {
+        if (keys.empty())
+            return {};
+        auto inserted = connection.query(
+            QStringLiteral("INSERT INTO session_mapping (duckdb_session_id, sqlite_session_id) "
+                           "VALUES %1 %2RETURNING sqlite_session_id, duckdb_session_id")
+                .arg(placeholders(
+                         qsizetype(keys.size()), QStringLiteral("(nextval('session_id_seq'), ?)")),
+                    unlessStored ? QStringLiteral("ON CONFLICT (sqlite_session_id) DO NOTHING ")
+                                 : QString()),
+            keys);
+        if (inserted.isFailure())
+            return inserted.error();
+        ids.take(inserted.value(), true);
+        return {};
+    };
+    const auto keysWhere = [&](auto &&keep) {
+        ValueList keys;
+        for (qsizetype i = 0; i < sessionIds.size(); ++i)
+            if (keep(i))
+                keys.push_back(Value(sessionIds[i]));
+        return keys;
+    };
+    const ValueList fresh
+        = keysWhere([&](qsizetype i) { return expected[size_t(i)] == ExpectedSessionId::new_; });
+    if (VoidResult r = insert(fresh, true); r.isFailure())
+        return r.error();
+    const auto unknown = [&](qsizetype i) { return !ids.has(i); };
+    if (const ValueList rest = keysWhere(unknown); !rest.empty()) {
+        auto found = connection.query(
+            QStringLiteral("SELECT sqlite_session_id, duckdb_session_id FROM session_mapping "
+                           "WHERE sqlite_session_id IN (%1)")
+                .arg(placeholders(qsizetype(rest.size()), QStringLiteral("?"))),
+            rest);
+        if (found.isFailure())
+            return found.error();
+        ids.take(found.value(), false);
+        if (VoidResult r = insert(keysWhere(unknown), false); r.isFailure())
+            return r.error();
+    }
+    return ids.result();
 }
 
 Result<int64_t> getOrCreateDuckDbSleepId(

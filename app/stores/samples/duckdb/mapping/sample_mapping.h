@@ -22,9 +22,9 @@ enum class ExpectedSessionId { stored, new_ };
 /// the id is new (so no rows can hang on it yet).
 Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
     bool *created = nullptr, ExpectedSessionId expected = ExpectedSessionId::stored);
-/// The ids of several sessions, in the order of `sessionIds` (which must differ), each with what
-/// the caller expects of it (`expected`, of the same length): each as getOrCreateDuckDbSessionId
-/// gives it, one bound row a session. `created` as for the nights below.
+/// The ids of several sessions at once, in the order of `sessionIds` (which must differ), each
+/// with what the caller expects of it (`expected`, of the same length): one insert for those
+/// expected new and one look-up, then one insert, for the rest. `created` as for the nights below.
 Result<std::vector<int64_t>> getOrCreateDuckDbSessionIds(DuckDBConnection &connection,
     const QStringList &sessionIds, const std::vector<ExpectedSessionId> &expected,
     std::vector<bool> *created = nullptr);
