@@ -11,9 +11,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace velmora::test {
 namespace {
@@ -194,25 +200,153 @@ TEST_F(HttpApiGuessingTest, a_guesser_gets_a_few_passwords_compared_a_minute)
     EXPECT_EQ(lines.filter("repeated").size(), 0) << lines.join('\n').toStdString();
 }
 
+// A try from one address of the loopback network, as another local process makes it: every
+// 127.x.y.z binds without privilege. The answer's status, 0 when there was none.
+int statusFrom(const std::string &address, int port, const std::string &authorization)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address.c_str(), &local.sin_addr);
+    sockaddr_in remote {};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(uint16_t(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    int status = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0
+        && ::connect(fd, reinterpret_cast<sockaddr *>(&remote), sizeof remote) == 0) {
+        const std::string request
+            = "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
+            + "\r\nAuthorization: " + authorization + "\r\nConnection: close\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+            char head[64] = {};
+            size_t got = 0;
+            while (got < 12) {
+                const ssize_t n = ::recv(fd, head + got, sizeof head - 1 - got, 0);
+                if (n <= 0)
+                    break;
+                got += size_t(n);
+            }
+            if (got >= 12 && std::strncmp(head, "HTTP/1.1 ", 9) == 0)
+                status = std::atoi(head + 9);
+        }
+    }
+    ::close(fd);
+    return status;
+}
+
+// A guesser spread over 4,096 addresses of the loopback network, each given its free tries
+// and one more: the passwords compared (each answered 401) stay at a few dozen a second of the
+// throttle's clock, however many addresses, and a client locked stays locked meanwhile.
+TEST_F(
+    HttpApiGuessingTest, a_guesser_on_4096_addresses_gets_a_few_dozen_passwords_compared_a_second)
+{
+    const LoginThrottleLimits limits;
+    // A client locked before the flood.
+    for (int i = 0; i < limits.lockoutFailures; ++i) {
+        ASSERT_EQ(statusFrom("127.0.0.7", server->port(), basic("athlete:guess")), 401) << i;
+        if (i + 1 < limits.lockoutFailures)
+            clock.advance(std::chrono::seconds(20)); // past each wait
+    }
+    ASSERT_EQ(statusFrom("127.0.0.7", server->port(), basic("athlete:s3:cr:et")), 429);
+    const long long floodFrom = clock.elapsedMs.load();
+    constexpr int kAddresses = 4096;
+    const int triesEach = limits.freeFailures + 1;
+    int compared = 0;
+    int tries = 0;
+    int unanswered = 0;
+    for (int round = 0; round < triesEach; ++round)
+        for (int a = 0; a < kAddresses; ++a, ++tries) {
+            const std::string address = "127.9." + std::to_string(a / 256) + "."
+                + std::to_string(a % 256 + (a % 256 == 0 ? 1 : 0));
+            const int status = statusFrom(
+                address, server->port(), basic(("athlete:guess-" + std::to_string(tries)).c_str()));
+            compared += status == 401;
+            unanswered += status == 0;
+            // A quarter of a millisecond of the throttle's clock a try.
+            if (tries % 4 == 3)
+                clock.advance(std::chrono::milliseconds(1));
+        }
+    const double seconds = double(clock.elapsedMs.load() - floodFrom) / 1000.0;
+    std::printf("%d tries from %d addresses over %.1f s of the throttle's clock: %d passwords "
+                "compared, %.1f a second\n",
+        tries, kAddresses, seconds, compared, compared / seconds);
+    EXPECT_EQ(unanswered, 0);
+    // A few dozen a second at most, the second's first burst included.
+    constexpr double kFewDozen = 40;
+    EXPECT_LE(compared, kFewDozen * (1 + seconds));
+    EXPECT_GT(compared, 0);
+    // The client locked before is still locked: no flood of others drops it.
+    EXPECT_EQ(statusFrom("127.0.0.7", server->port(), basic("athlete:s3:cr:et")), 429);
+}
+
+// An honest client keeps its connection while a guesser on its own address is made to wait
+// and then locked out: each of the honest client's requests is answered at once, none of the
+// guesser's tries made too soon is compared.
+TEST_F(HttpApiGuessingTest, an_honest_client_beside_a_guesser_on_its_own_address_is_answered)
+{
+    const LoginThrottleLimits limits;
+    httplib::Client honest("127.0.0.1", server->port());
+    honest.set_keep_alive(true);
+    const httplib::Headers right {{"Authorization", basic("athlete:s3:cr:et")}};
+    int asked = 0;
+    int answered = 0;
+    const auto askHonestly = [&] {
+        const auto r = honest.Get("/health", right);
+        ++asked;
+        answered += r && r->status == 200;
+    };
+    askHonestly();
+    int guesses = 0;
+    int refused = 0;
+    while (guesses < limits.lockoutFailures) {
+        const int status = tryPassword("guess");
+        ASSERT_TRUE(status == 401 || status == 429) << status;
+        guesses += status == 401;
+        refused += status == 429;
+        // While the guesser waits, a few seconds at a time of the throttle's clock.
+        askHonestly();
+        if (status == 429)
+            clock.advance(std::chrono::seconds(2));
+    }
+    EXPECT_EQ(tryPassword("s3:cr:et"), 429); // locked out: its own connection is not trusted
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(tryPassword("guess"), 429);
+        askHonestly();
+    }
+    std::printf("honest client: %d of %d answered beside a guesser refused %d times\n", answered,
+        asked, refused);
+    EXPECT_EQ(answered, asked);
+    EXPECT_GT(refused, 0);
+    // Other credentials on the trusted connection are not answered from its trust.
+    const auto wrong = honest.Get("/health", {{"Authorization", basic("athlete:guess")}});
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 429);
+}
+
 TEST(LoginThrottle, counts_each_client_apart_and_follows_a_bounded_number)
 {
     SteppedClock clock;
     LoginThrottleLimits limits;
     limits.maxClients = 4;
+    limits.maxFailuresPerSecond = 1'000'000; // the table alone here
     LoginThrottle throttle(limits, [&] { return clock.now(); });
     for (int i = 0; i < limits.lockoutFailures; ++i)
         throttle.failed("127.0.0.9");
     EXPECT_GT(throttle.waitBefore("127.0.0.9").count(), 0);
     EXPECT_EQ(throttle.waitBefore("127.0.0.1").count(), 0);
-    // Many other clients: the quietest is dropped, never more than the bound followed.
+    // Many other clients, each made to wait: none of them takes the locked one's place.
     for (int i = 0; i < 100; ++i) {
         clock.advance(std::chrono::milliseconds(1));
         for (int k = 0; k <= limits.freeFailures; ++k)
             throttle.failed("127.1.0." + std::to_string(i));
     }
+    // The locked client stays locked to its end: only clients free to try make room.
+    EXPECT_GT(throttle.waitBefore("127.0.0.9").count(), 0);
+    clock.advance(limits.lockout);
     EXPECT_EQ(throttle.waitBefore("127.0.0.9").count(), 0);
-    EXPECT_GT(throttle.waitBefore("127.1.0.99").count(), 0);
-    EXPECT_EQ(throttle.waitBefore("127.1.0.95").count(), 0);
 }
 
 TEST(BasicAuthConfig, compares_whole_texts)

@@ -285,6 +285,7 @@ struct GuardedHttpServer::Connection
 {
     int fd = -1;
     std::string peer; // the client's address: its connections share one part of the room
+    int peerPort = 0;
     SteadyClock::time_point lastHeard; // the last byte received, or the last answer sent
     std::string buffer; // received; the parser has read it up to `position`
     std::size_t position = 0;
@@ -348,8 +349,7 @@ public:
         connection->fd = fd;
         connection->deadline = SteadyClock::now() + m_limits.headerTimeout;
         connection->lastHeard = SteadyClock::now();
-        int port = 0;
-        address(fd, true, connection->peer, port);
+        address(fd, true, connection->peer, connection->peerPort);
         // Answers are written as headers and body: without this the body waits for the
         // client's delayed acknowledgement of the headers, about 40 ms on every request.
         int yes = 1;
@@ -481,7 +481,9 @@ private:
             drainThenClose(c, now);
             return Next::wait;
         }
-        const httplib::Request req = parseHead(rest.substr(0, head));
+        httplib::Request req = parseHead(rest.substr(0, head));
+        req.remote_addr = c.peer;
+        req.remote_port = c.peerPort;
         const std::optional<std::size_t> body = contentLength(req);
         // No body, one the worker refuses, or one of chunks: the worker has it as before.
         if (!body || *body == 0 || *body > m_limits.maxBodyBytes

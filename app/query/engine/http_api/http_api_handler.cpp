@@ -138,6 +138,12 @@ std::optional<HttpApiResponse> checkAuth(
         return unauthorized(QStringLiteral("Invalid credentials format"));
     }
     const std::string client = req.client.toStdString();
+    const std::string connection = req.connection.toStdString();
+    const QByteArray credentials = it->second.toUtf8();
+    // A connection answered with these credentials before goes on at once: a guesser on the
+    // same address cannot hold its neighbours up, and learns nothing from it.
+    if (throttle && !connection.empty() && throttle->trusts(connection, credentials))
+        return std::nullopt;
     if (throttle) {
         // Refused before the comparison: a guess made too soon tells nothing.
         const auto wait = throttle->waitBefore(client);
@@ -159,6 +165,8 @@ std::optional<HttpApiResponse> checkAuth(
                 .warning(QStringLiteral("HTTP API: Login failed: invalid credentials"));
         return unauthorized(QStringLiteral("Invalid username or password"));
     }
+    if (throttle && !connection.empty())
+        throttle->succeeded(connection, credentials);
     return std::nullopt;
 }
 

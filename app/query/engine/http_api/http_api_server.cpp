@@ -138,40 +138,47 @@ VoidResult HttpApiServer::start()
     // left unread, so the connection ends with the answer. Failed logins count where the
     // library hands the request over with its client's address: before its routes, or when
     // the client waits for "100 Continue".
-    auto screen
-        = [this, maxBody](const httplib::Request &req, httplib::Response &res, bool counted) {
-              const auto headers = lowerCasedHeaders(req);
-              auto refused = screenHttpApiRequestHeaders(headers, m_port, maxBody);
-              if (!refused) {
-                  HttpApiRequest r;
-                  r.method = QString::fromStdString(req.method);
-                  r.path = QString::fromStdString(req.path);
-                  r.client = QString::fromStdString(req.remote_addr);
-                  for (const auto &[k, v] : headers)
-                      r.headers[k] = v;
-                  refused = screenHttpApiRequestCredentials(
-                      r, m_impl->auth, m_port, counted ? m_impl->throttle.get() : nullptr);
-              }
-              if (!refused)
-                  return false;
-              GuardedHttpServer::closeConnectionAfterAnswer();
-              writeResponse(*refused, res);
-              res.set_header("Connection", "close");
-              return true;
+    const auto apiRequest
+        = [](const httplib::Request &req, const std::vector<std::pair<QString, QString>> &headers) {
+              HttpApiRequest r;
+              r.method = QString::fromStdString(req.method);
+              r.path = QString::fromStdString(req.path);
+              r.client = QString::fromStdString(req.remote_addr);
+              if (!req.remote_addr.empty() && req.remote_port > 0)
+                  r.connection = r.client + u'|' + QString::number(req.remote_port);
+              for (const auto &[k, v] : headers)
+                  r.headers[k] = v;
+              return r;
           };
-    // The same screen lets the connection wait take the bodies of requests it passes.
+    auto screen = [this, maxBody, apiRequest](const httplib::Request &req, httplib::Response &res) {
+        const auto headers = lowerCasedHeaders(req);
+        auto refused = screenHttpApiRequestHeaders(headers, m_port, maxBody);
+        if (!refused)
+            refused = screenHttpApiRequestCredentials(
+                apiRequest(req, headers), m_impl->auth, m_port, m_impl->throttle.get());
+        if (!refused)
+            return false;
+        GuardedHttpServer::closeConnectionAfterAnswer();
+        writeResponse(*refused, res);
+        res.set_header("Connection", "close");
+        return true;
+    };
+    // The same screen, with the same throttle, lets the connection wait take the bodies of
+    // requests it passes: a guess there waits and counts as anywhere (one refused there is
+    // screened again by the worker, so it may count twice), and a right one answered "100
+    // Continue" is no unthrottled answer.
     s.setHeaderScreen([screen](const httplib::Request &req) {
         httplib::Response ignored;
-        return screen(req, ignored, false);
+        return screen(req, ignored);
     });
     s.setPreRoutingHandler([screen](const httplib::Request &req, httplib::Response &res) {
-        return screen(req, res, true) ? httplib::Server::HandlerResponse::Handled
-                                      : httplib::Server::HandlerResponse::Unhandled;
+        return screen(req, res) ? httplib::Server::HandlerResponse::Handled
+                                : httplib::Server::HandlerResponse::Unhandled;
     });
     // A client that waits for "100 Continue" before its body gets the refusal instead.
     s.set_expect_100_continue_handler(
         [screen](const httplib::Request &req, httplib::Response &res) {
-            return screen(req, res, true) ? res.status : 100;
+            return screen(req, res) ? res.status : 100;
         });
     // Without SO_REUSEPORT: a second server (another window, another program) on the same port
     // must fail to start instead of sharing the requests.

@@ -46,6 +46,7 @@ struct HttpApiRequest
     std::map<QString, QString> headers; // names lower-cased
     QByteArray body;
     QString client; // the peer's address
+    QString connection; // the peer's address and port: one connection while it lasts
 };
 
 struct HttpApiResponse

@@ -2,24 +2,73 @@
 
 #include "core/foundation/logger.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 namespace velmora {
 
 LoginThrottle::LoginThrottle(LoginThrottleLimits limits, std::function<TimePoint()> now)
-    : m_limits(limits), m_now(std::move(now))
+    : m_limits(limits), m_now(std::move(now)), m_failuresLeft(limits.maxFailuresPerSecond),
+      m_refilled(m_now())
 {
+}
+
+void LoginThrottle::refill(TimePoint now)
+{
+    if (now <= m_refilled)
+        return;
+    const double seconds = std::chrono::duration<double>(now - m_refilled).count();
+    m_failuresLeft = std::min(double(m_limits.maxFailuresPerSecond),
+        m_failuresLeft + seconds * m_limits.maxFailuresPerSecond);
+    m_refilled = now;
 }
 
 std::chrono::milliseconds LoginThrottle::waitBefore(const std::string &client)
 {
     const TimePoint now = m_now();
     std::lock_guard lock(m_mutex);
-    const auto it = m_clients.find(client);
-    if (it == m_clients.end() || it->second.allowedFrom <= now)
-        return std::chrono::milliseconds(0);
-    // Rounded up: a client told to wait 0 ms would try again at once.
-    return std::chrono::ceil<std::chrono::milliseconds>(it->second.allowedFrom - now);
+    refill(now);
+    std::chrono::milliseconds wait(0);
+    if (const auto it = m_clients.find(client);
+        it != m_clients.end() && it->second.allowedFrom > now)
+        // Rounded up: a client told to wait 0 ms would try again at once.
+        wait = std::chrono::ceil<std::chrono::milliseconds>(it->second.allowedFrom - now);
+    if (m_failuresLeft < 1 && m_limits.maxFailuresPerSecond > 0) {
+        const auto untilOne
+            = std::chrono::duration<double>((1 - m_failuresLeft) / m_limits.maxFailuresPerSecond);
+        wait = std::max(wait, std::chrono::ceil<std::chrono::milliseconds>(untilOne));
+    }
+    return wait;
+}
+
+bool LoginThrottle::trusts(const std::string &connection, const QByteArray &credentials)
+{
+    const TimePoint now = m_now();
+    std::lock_guard lock(m_mutex);
+    const auto it = m_trusted.find(connection);
+    if (it == m_trusted.end())
+        return false;
+    if (now - it->second.lastUse > m_limits.trustIdle
+        || it->second.digest != QCryptographicHash::hash(credentials, QCryptographicHash::Sha256)) {
+        m_trusted.erase(it);
+        return false;
+    }
+    it->second.lastUse = now;
+    return true;
+}
+
+void LoginThrottle::succeeded(const std::string &connection, const QByteArray &credentials)
+{
+    const TimePoint now = m_now();
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_trusted,
+        [&](const auto &entry) { return now - entry.second.lastUse > m_limits.trustIdle; });
+    if (!m_trusted.count(connection) && m_trusted.size() >= m_limits.maxTrustedConnections)
+        m_trusted.erase(std::min_element(m_trusted.begin(), m_trusted.end(),
+            [](const auto &a, const auto &b) { return a.second.lastUse < b.second.lastUse; }));
+    m_trusted[connection]
+        = Trusted {QCryptographicHash::hash(credentials, QCryptographicHash::Sha256), now};
 }
 
 void LoginThrottle::failed(const std::string &client)
@@ -27,11 +76,19 @@ void LoginThrottle::failed(const std::string &client)
     const TimePoint now = m_now();
     std::lock_guard lock(m_mutex);
     forgetQuiet(now);
+    refill(now);
+    // Tries that passed the wait together may take it below none; it comes back within a second.
+    m_failuresLeft = std::max(m_failuresLeft - 1, -double(m_limits.maxFailuresPerSecond));
     if (!m_clients.count(client) && m_clients.size() >= m_limits.maxClients) {
-        const auto quietest = std::min_element(
-            m_clients.begin(), m_clients.end(), [](const auto &a, const auto &b) {
-                return a.second.lastFailure < b.second.lastFailure;
-            });
+        // Only a client free to try makes room: one that must wait stays waiting to its end.
+        auto quietest = m_clients.end();
+        for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
+            if (it->second.allowedFrom <= now
+                && (quietest == m_clients.end()
+                    || it->second.lastFailure < quietest->second.lastFailure))
+                quietest = it;
+        if (quietest == m_clients.end())
+            return;
         m_clients.erase(quietest);
     }
     Client &c = m_clients[client];

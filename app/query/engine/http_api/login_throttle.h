@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -22,8 +24,17 @@ struct LoginThrottleLimits
     std::chrono::milliseconds lockout {std::chrono::seconds(60)};
     /// A client quiet this long starts afresh.
     std::chrono::milliseconds forgetAfter {std::chrono::minutes(15)};
-    /// Clients followed at once; the one quiet longest makes room.
+    /// Clients followed at once; the one quiet longest among those free to try makes room. A
+    /// client that must wait is never dropped: with the table full of them, a new client's
+    /// failures count only toward the bound below.
     std::size_t maxClients = 1024;
+    /// Wrong passwords a second from all clients together, however many addresses they come
+    /// from; beyond it every try not on a trusted connection waits, so the whole API slows.
+    int maxFailuresPerSecond = 20;
+    /// A connection answered with the right credentials is trusted with those same credentials
+    /// while it is used this often, so a guesser on its address does not hold it up.
+    std::chrono::milliseconds trustIdle {std::chrono::seconds(10)};
+    std::size_t maxTrustedConnections = 1024;
 };
 
 /// Failed API credentials by client address: a growing wait between tries and a short lockout.
@@ -45,6 +56,13 @@ public:
     /// start afresh at each of its logins. The count goes after `forgetAfter` without failures.
     void failed(const std::string &client);
 
+    /// Whether the connection (the client's address and port) was answered with exactly these
+    /// credentials and has been in use since: its tries are answered without a comparison or a
+    /// wait. Other credentials on it end the trust, so it answers one guess at most.
+    bool trusts(const std::string &connection, const QByteArray &credentials);
+    /// The credentials were right on this connection.
+    void succeeded(const std::string &connection, const QByteArray &credentials);
+
     const LoginThrottleLimits &limits() const { return m_limits; }
 
 private:
@@ -54,12 +72,22 @@ private:
         TimePoint lastFailure;
         TimePoint allowedFrom;
     };
+    struct Trusted
+    {
+        QByteArray digest;
+        TimePoint lastUse;
+    };
     void forgetQuiet(TimePoint now);
+    // Refills the failures every client may still make this second.
+    void refill(TimePoint now);
 
     const LoginThrottleLimits m_limits;
     const std::function<TimePoint()> m_now;
     std::mutex m_mutex;
     std::map<std::string, Client> m_clients;
+    std::map<std::string, Trusted> m_trusted;
+    double m_failuresLeft = 0;
+    TimePoint m_refilled;
 };
 
 } // namespace velmora
