@@ -92,11 +92,12 @@ TEST_F(ProgramTest, a_sub_window_writes_no_log_file_and_bad_arguments_do_not_sto
     EXPECT_FALSE(QDir(path("Documents/beta-velmora/logs")).exists());
 }
 
-// A logout or a shutdown sends SIGTERM, Control+C in a terminal SIGINT: either ends the program
-// as its quit item does, with the writes still queued on its lanes kept.
+// A logout or a shutdown sends SIGTERM, Control+C in a terminal SIGINT, a closed terminal
+// SIGHUP: each ends the program as its quit item does, with the writes still queued on its
+// lanes kept.
 TEST_F(ProgramTest, a_termination_signal_quits_in_order_and_keeps_the_queued_writes)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         const QString folder = path(QString::number(signal));
         ASSERT_TRUE(QDir().mkpath(folder));

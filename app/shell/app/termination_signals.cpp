@@ -63,6 +63,8 @@ void quitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    // The terminal it was started from closing.
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace velmora
