@@ -3,10 +3,15 @@
 // figures, the program started as a user starts it.
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/types/readable_names.h"
+#include "kit/filter_editors/filter_input.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/column_selector.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown_rules.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
@@ -15,9 +20,13 @@
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_explorer_state.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace velmora::test {
 namespace {
@@ -194,6 +203,194 @@ TEST_F(ReadableNames, the_sessions_table_and_details_name_sports_and_sources_in_
         grab(QStringLiteral("readable_details_") + e.language);
         closeWindows();
     }
+}
+
+// The columns a Finnish user adds in the explorer read as the metric chips name them, their
+// text values are named too, and a name longer than its chip is cut with an ellipsis.
+TEST_F(ReadableNames, the_explorers_added_columns_read_finnish_names_and_named_values)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(1600, 1000)}), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+    chooseLanguage("fi");
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(page::sessionExplorer));
+    ASSERT_NE(explorer, nullptr);
+    const std::pair<const char *, const char *> columns[] = {{"acwr",
+                                                                 "Akuutin ja kroonisen "
+                                                                 "kuormituksen suhde"},
+        {"aerobic_training_effect", "Aerobinen harjoitusvaikutus"},
+        {"hr_pace_factor", "Syke–vauhtisuhde"}, {"running_economy", "Juoksun taloudellisuus"},
+        {"tss", "Harjoituksen rasituspisteet (TSS)"}, {"trimp", "Harjoitusimpulssi (TRIMP)"},
+        {"rss", "Juoksun rasituspisteet (RSS)"}, {"decoupling", "Irtikytkentä"},
+        {"split_type", "Puoliskojen jako"}, {"primary_benefit", "Päähyöty"},
+        {"calories", "Kalorit"}, {"training_load", "Harjoituskuormitus"}};
+    QStringList keys;
+    for (const auto &[key, name] : columns)
+        keys << QString::fromLatin1(key);
+    explorer->state()->updateSelectedColumns(keys);
+    VelmoraDataTable *table = nullptr;
+    QStringList headers;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            table = nullptr;
+            for (auto *t : window()->findChildren<VelmoraDataTable *>())
+                if (t->isVisible() && t->model() && t->model()->rowCount() >= 3
+                    && t->model()->columnCount() >= 12)
+                    table = t;
+            headers.clear();
+            if (table)
+                for (int c = 0; c < table->model()->columnCount(); ++c)
+                    headers << table->model()->headerData(c, Qt::Horizontal).toString();
+            return table && headers.contains(QStringLiteral("Kalorit"));
+        },
+        20000))
+        << headers.join(u", ").toStdString();
+    ASSERT_NE(table, nullptr);
+    settle();
+    const QStringList chips = chipLabels();
+    for (const auto &[key, name] : columns) {
+        EXPECT_TRUE(headers.contains(QString::fromUtf8(name)))
+            << key << ": " << headers.join(u", ").toStdString();
+        EXPECT_TRUE(chips.contains(QString::fromUtf8(name)))
+            << key << ": " << chips.join(u", ").toStdString();
+    }
+    // A split is named, never shown as the word the store keeps.
+    const QStringList splits = column(table, QStringLiteral("Puoliskojen jako"));
+    ASSERT_FALSE(splits.isEmpty());
+    for (const QString &split : splits)
+        EXPECT_TRUE(split == u"-" || split == u"Negatiivinen" || split == u"Positiivinen"
+            || split == u"Tasainen")
+            << split.toStdString();
+    // A chip narrower than its name shows the name cut with "…" and whole in its tooltip.
+    for (auto *chip : window()->findChildren<ColumnChip *>()) {
+        if (!chip->isVisible())
+            continue;
+        EXPECT_LE(chip->geometry().right(), chip->parentWidget()->width())
+            << chip->label().toStdString();
+        if (chip->shownLabel() != chip->label()) {
+            EXPECT_TRUE(chip->shownLabel().endsWith(QChar(0x2026))) << chip->label().toStdString();
+            EXPECT_EQ(chip->toolTip(), chip->label());
+        }
+    }
+    grab(QStringLiteral("explorer_twelve_columns_fi"));
+    service<ThemeController>()->setDarkMode(true);
+    settle();
+    grab(QStringLiteral("explorer_twelve_columns_fi_dark"));
+}
+
+// A Finnish user finds a metric by the Finnish name its row shows, as well as by its key.
+TEST_F(ReadableNames, the_explorers_metric_picker_finds_metrics_by_their_finnish_names)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(1600, 1000)}), nullptr);
+    ASSERT_GT(importReferenceSessions(2), 0);
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+    chooseLanguage("fi");
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(page::sessionExplorer));
+    ASSERT_NE(explorer, nullptr);
+    // Only the type shown, so the picker offers the distance and the heart rates.
+    explorer->state()->updateSelectedColumns({QStringLiteral("type")});
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return chipLabels() == QStringList {QStringLiteral("Tyyppi")};
+    })) << chipLabels().join(u", ").toStdString();
+    QuerableMetricsDropdown2 *picker = nullptr;
+    for (auto *p : window()->findChildren<QuerableMetricsDropdown2 *>())
+        if (p->isVisible())
+            picker = p;
+    ASSERT_NE(picker, nullptr);
+    struct Search
+    {
+        const char *typed;
+        const char *found; // a key among the rows
+    };
+    for (const Search &search : {Search {"syke", "training.hr_max"},
+             Search {"matka", "training.distance"}, Search {"hr_max", "training.hr_max"}}) {
+        picker->openPopover();
+        ASSERT_TRUE(waitUntil([&] { return picker->isPopoverOpen(); }));
+        picker->searchField()->lineEdit()->clear();
+        const QString typed = QString::fromUtf8(search.typed);
+        QTest::keyClicks(picker->searchField()->lineEdit(), typed);
+        ASSERT_TRUE(waitUntil([&] { return picker->searchText() == typed; }));
+        QStringList keys;
+        for (const VelmoraQuerableMetric &m : picker->filteredMetrics()) {
+            keys << m.variable;
+            EXPECT_TRUE(m.variable.contains(typed)
+                || metricDisplayName(m.variable).toLower().contains(typed)
+                || metricDescriptionShown(m).toLower().contains(typed))
+                << search.typed << ": " << m.variable.toStdString();
+        }
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(search.found)))
+            << search.typed << ": " << keys.join(u", ").toStdString();
+        settle();
+        if (typed == u"syke") {
+            grab(QStringLiteral("picker_syke_fi"));
+            service<ThemeController>()->setDarkMode(true);
+            settle();
+            grab(QStringLiteral("picker_syke_fi_dark"));
+            service<ThemeController>()->setDarkMode(false);
+        }
+        picker->closePopover();
+        ASSERT_TRUE(waitUntil([&] { return !picker->isPopoverOpen(); }));
+    }
+}
+
+// The explorer's filter takes the words its table shows: a column's Finnish title for the field
+// and a sport as the type column names it; a word it cannot read is named in a toast.
+TEST_F(ReadableNames, the_explorers_filter_reads_the_shown_finnish_words_or_says_what_it_did_not)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(1600, 1000)}), nullptr);
+    ASSERT_GT(importReferenceSessions(14), 0);
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+    chooseLanguage("fi");
+    VelmoraDataTable *table = sessionsTable();
+    ASSERT_NE(table, nullptr);
+    const QStringList all = column(table, QStringLiteral("Tyyppi"));
+    ASSERT_TRUE(all.contains(QStringLiteral("Pyöräily")) && all.contains(QStringLiteral("Juoksu")))
+        << all.join(u", ").toStdString();
+    auto *filter = window()->findChild<FilterInput *>(QStringLiteral("explorerFilter"));
+    ASSERT_NE(filter, nullptr);
+    const auto rides = static_cast<qsizetype>(all.count(QStringLiteral("Pyöräily")));
+    for (const char *line : {"type = Pyöräily", "tyyppi = pyöräily"}) {
+        clearShownToasts();
+        filter = window()->findChild<FilterInput *>(QStringLiteral("explorerFilter"));
+        ASSERT_NE(filter, nullptr);
+        filter->addFilter(QString::fromUtf8(line));
+        QStringList types;
+        EXPECT_TRUE(waitUntil([&] {
+            settle();
+            table = nullptr;
+            for (auto *t : window()->findChildren<VelmoraDataTable *>())
+                if (t->isVisible() && t->model())
+                    table = t;
+            types = table ? column(table, QStringLiteral("Tyyppi")) : QStringList();
+            return types.size() == rides;
+        })) << line
+            << ": " << types.join(u", ").toStdString();
+        EXPECT_EQ(types.count(QStringLiteral("Pyöräily")), rides) << line;
+        EXPECT_TRUE(shownToasts().isEmpty())
+            << line << ": " << shownToasts().join(u" | ").toStdString();
+        filter = window()->findChild<FilterInput *>(QStringLiteral("explorerFilter"));
+        ASSERT_NE(filter, nullptr);
+        ASSERT_EQ(filter->filters().size(), 1u);
+        filter->removeFilter(filter->filters().front().id());
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            for (auto *t : window()->findChildren<VelmoraDataTable *>())
+                if (t->isVisible() && t->model())
+                    return column(t, QStringLiteral("Tyyppi")).size() == all.size();
+            return false;
+        }));
+    }
+    // A sport the sessions do not name: the filter stays as typed and the toast says why.
+    clearShownToasts();
+    filter = window()->findChild<FilterInput *>(QStringLiteral("explorerFilter"));
+    filter->addFilter(QString::fromUtf8("tyyppi = Lumilautailu"));
+    EXPECT_TRUE(waitForToastContaining(
+        QString::fromUtf8("”Lumilautailu” ei ole harjoitusten kenttä eikä laji")))
+        << shownToasts().join(u" | ").toStdString();
 }
 
 } // namespace

@@ -216,8 +216,14 @@ TEST(ColumnTitles, a_column_reads_as_its_name_in_the_interfaces_language)
         {"type", "Type", "Tyyppi"}, {"training.integration", "Integration", "Integraatio"},
         {"training.start_time", "Start Time", "Alkuaika"},
         {"training.pace_average", "Average Pace", "Keskivauhti"},
+        // The explorer's own fields and rollups read as the chips name the metric.
+        {"acwr", "Acute:chronic load ratio", "Akuutin ja kroonisen kuormituksen suhde"},
+        {"aerobic_training_effect", "Aerobic training effect", "Aerobinen harjoitusvaikutus"},
+        {"tss", "Training stress score", "Harjoituksen rasituspisteet (TSS)"},
+        {"training.hr_zone_1", "HR zone 1", "Sykealue 1"},
+        {"training.distance.average", "Distance (average)", "Matka (keskiarvo)"},
         // A field without a name of its own: its words, the same in both languages.
-        {"training.hr_zone_1", "Hr zone 1", "Hr zone 1"}, {"my_load", "My load", "My load"}};
+        {"my_load", "My load", "My load"}, {"my-load", "My-load", "My-load"}};
     test::inEachLanguage([&](bool finnish) {
         for (const Case &c : cases)
             EXPECT_EQ(formatting::columnTitle(QString::fromUtf8(c.metric)),

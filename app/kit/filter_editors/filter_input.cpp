@@ -7,6 +7,7 @@
 #include "kit/filter_editors/dialogs/saved_filter_dialogs.h"
 #include "kit/filter_editors/filter_editor_visual.h"
 #include "kit/filter_editors/filter_input_rules.h"
+#include "kit/filter_editors/filter_shown_words.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
 #include "kit/filter_editors/filter_syntax.h"
 #include "kit/filter_editors/velmora_filter_chip.h"
@@ -15,6 +16,7 @@
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/utils/kit_form.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "models/widget_models/uuid_text.h"
@@ -333,23 +335,37 @@ void FilterInput::addFilter(const QString &line)
     const std::optional<VelmoraFilter> filter = parseFilterLine(line);
     if (!filter)
         return;
-    m_filters.push_back(*filter);
+    m_filters.push_back(understood(*filter));
     clearField();
     notifyChanged();
     if (m_field)
         m_field->editor()->clearFocus();
 }
 
+VelmoraFilter FilterInput::understood(const VelmoraFilter &typed)
+{
+    FilterReading reading = readShownWords(typed);
+    if (!reading.notUnderstood.isEmpty()) {
+        // Kept as typed, so nothing is lost; the person is told which words were not read.
+        const QString words = reading.notUnderstood.join(QStringLiteral(", "));
+        showVelmoraSnackbar(
+            this, [] { return tx(l10n::pickerFilterNotUnderstood); },
+            [words] { return tx(l10n::pickerFilterUnknownWords).arg(words); }, SnackbarType::error);
+    }
+    return reading.filter;
+}
+
 void FilterInput::updateFilter(const QString &line)
 {
     if (!m_editing)
         return;
-    const std::optional<VelmoraFilter> filter = parseFilterLine(line, m_editing->id());
-    if (!filter)
+    const std::optional<VelmoraFilter> typed = parseFilterLine(line, m_editing->id());
+    if (!typed)
         return;
+    const VelmoraFilter filter = understood(*typed);
     for (VelmoraFilter &f : m_filters)
-        if (f.id() == filter->id())
-            f = *filter;
+        if (f.id() == filter.id())
+            f = filter;
     m_editing.reset();
     clearField();
     notifyChanged();

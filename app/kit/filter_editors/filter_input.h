@@ -80,6 +80,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// The typed filter in keys and stored names; a toast names the words not read.
+    VelmoraFilter understood(const VelmoraFilter &typed);
     void buildContent();
     void buildTextMode(QBoxLayout *into);
     void buildVisualMode(QBoxLayout *into);

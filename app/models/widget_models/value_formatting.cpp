@@ -4,10 +4,12 @@
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 #include "core/foundation/types/number_text.h"
+#include "core/foundation/types/readable_names.h"
 #include "models/widget_models/iso_date_text.h"
 #include "models/widget_models/model_error.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -313,27 +315,27 @@ QString formatting::getVariableFieldName(const QString &metricName)
 
 QString formatting::columnTitle(const QString &metricName)
 {
-    static const std::pair<const char *, const LocalizedText *> kTitles[] = {
-        {"distance", &l10n::metricNameDistance}, {"total_distance", &l10n::metricNameDistance},
-        {"duration", &l10n::metricNameDuration}, {"calories", &l10n::metricNameCalories},
-        {"type", &l10n::metricNameType}, {"integration", &l10n::metricNameIntegration},
-        {"name", &l10n::metricNameName}, {"sport", &l10n::metricNameSport},
-        {"hr_average", &l10n::metricNameAvgHr}, {"hr_avg", &l10n::metricNameAvgHr},
-        {"hr_max", &l10n::metricNameMaxHr}, {"power_average", &l10n::metricNameAvgPower},
-        {"power_avg", &l10n::metricNameAvgPower}, {"speed_avg", &l10n::metricNameAvgSpeed},
-        {"speed_average", &l10n::metricNameAvgSpeed}, {"speed_max", &l10n::metricNameMaxSpeed},
-        {"pace_average", &l10n::metricNameAvgPace}, {"pace_avg", &l10n::metricNameAvgPace},
-        {"power_max", &l10n::metricNameMaxPower}, {"cadence_average", &l10n::metricNameAvgCadence},
-        {"cadence_avg", &l10n::metricNameAvgCadence}, {"ascent_total", &l10n::metricNameAscent},
-        {"ascent", &l10n::metricNameAscent}, {"descent_total", &l10n::metricNameDescent},
-        {"descent", &l10n::metricNameDescent}, {"training_load", &l10n::metricNameTrainingLoad},
-        {"start_time", &l10n::metricNameStartTime}, {"end_time", &l10n::metricNameEndTime}};
-    const QString title = getVariableFieldName(metricName);
-    const QString field = title.toLower();
-    for (const auto &[name, text] : kTitles)
-        if (field == QLatin1String(name))
-            return tx(*text);
-    return QString(title).replace(QLatin1Char('_'), QLatin1Char(' '));
+    // A metric key reads as the catalogue names it wherever a metric is named.
+    if (const QString name = metricDisplayName(metricName); name != metricName)
+        return metricName == u"training.type" ? tx(l10n::metricNameType) : name;
+    // A table's own field ("acwr", "hr_avg") reads as the session metric it holds.
+    static const QHash<QString, QString> kAliases {
+        {QStringLiteral("total_distance"), QStringLiteral("distance")},
+        {QStringLiteral("hr_avg"), QStringLiteral("hr_average")},
+        {QStringLiteral("power_avg"), QStringLiteral("power_average")},
+        {QStringLiteral("speed_avg"), QStringLiteral("speed_average")},
+        {QStringLiteral("pace_avg"), QStringLiteral("pace_average")},
+        {QStringLiteral("cadence_avg"), QStringLiteral("cadence_average")},
+        {QStringLiteral("ascent"), QStringLiteral("ascent_total")},
+        {QStringLiteral("descent"), QStringLiteral("descent_total")}};
+    const QString field = getVariableFieldName(metricName).toLower();
+    if (field == u"type")
+        return tx(l10n::metricNameType);
+    if (field == u"sport")
+        return tx(l10n::metricNameSport);
+    const QString key = QStringLiteral("training.") + kAliases.value(field, field);
+    const QString name = metricDisplayName(key);
+    return name != key ? name : getVariableFieldName(metricName).replace(QLatin1Char('_'), u' ');
 }
 
 QString formatDuration(Duration d)

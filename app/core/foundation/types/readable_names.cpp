@@ -158,6 +158,19 @@ QString metricDisplayName(const QString &variable)
     return tx(form).arg(name);
 }
 
+QString metricValueDisplayName(const QString &field, const QString &value)
+{
+    if (field == u"split_type") {
+        if (value == u"negative")
+            return tx(l10n::splitNegative);
+        if (value == u"positive")
+            return tx(l10n::splitPositive);
+        if (value == u"even")
+            return tx(l10n::splitEven);
+    }
+    return value;
+}
+
 std::optional<QString> catalogueMetricDescription(const QString &metric, bool english)
 {
     const LocalizedText *text = nameOfMetric(metric);
@@ -218,6 +231,19 @@ QStringList sportTypesNamed(const QString &words)
             keys << it.key();
     keys.sort();
     return keys;
+}
+
+std::optional<QString> sportTypeOfName(const QString &name)
+{
+    const QString needle = name.simplified();
+    const QString asKey = sportKey(needle);
+    for (auto it = knownSports().constBegin(); it != knownSports().constEnd(); ++it) {
+        const QString english = QString::fromUtf16((*it)->en);
+        if (it.key() == asKey || english.compare(needle, Qt::CaseInsensitive) == 0
+            || QString::fromUtf16((*it)->fi).compare(needle, Qt::CaseInsensitive) == 0)
+            return it.key() == asKey ? needle : english;
+    }
+    return std::nullopt;
 }
 
 QString sourceDisplayName(const QString &key)

@@ -18,6 +18,11 @@ QString sportDisplayName(const QString &sportType);
 /// types names ("ride" gives every cycling type): what a search for a sport's name finds.
 QStringList sportTypesNamed(const QString &words);
 
+/// The stored type a sport's shown name stands for, in either language and any case
+/// ("Pyöräily" and "cycling" give "Cycling", the English name the stored types are searched
+/// by); nothing for a word that names no known sport.
+std::optional<QString> sportTypeOfName(const QString &name);
+
 /// The name a person reads for a stored source key ("garmin" reads "Garmin Connect",
 /// "apple_health" "Apple Health", "unknown" or an empty key "Unknown").
 QString sourceDisplayName(const QString &key);
@@ -28,6 +33,10 @@ QString sourceDisplayName(const QString &key);
 /// catalogue does not name (a user's own metric) reads as the words of its field
 /// ("custom.my_ftp" reads "My ftp"). A text that is no metric key is returned as it is.
 QString metricDisplayName(const QString &variable);
+
+/// The name a person reads for a stored text value of a metric field ("split_type" "even"
+/// reads "Even" and "Tasainen"); a value without a name of its own is returned as it is.
+QString metricValueDisplayName(const QString &field, const QString &value);
 
 /// What a catalogue metric without a description of its own holds: its name and the record it
 /// is read per ("Resting heart rate, per day"), in English or in the interface's language.

@@ -96,8 +96,10 @@ int WrapLayout::place(const QRect &rect, bool apply) const
             y += lineHeight + (m_runSpacing < 0 ? spacing() : m_runSpacing);
             lineHeight = 0;
         }
+        // An item wider than the row is cut to it (a chip elides its name).
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
+            item->setGeometry(
+                QRect(QPoint(x, y), QSize(std::min(hint.width(), rect.width()), hint.height())));
         x += hint.width() + spacing();
         lineHeight = std::max(lineHeight, hint.height());
     }
@@ -117,9 +119,9 @@ ColumnChip::ColumnChip(
     f.setWeight(QFont::Medium);
     setFont(f);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(
-        kChipPaddingX + QFontMetrics(f).horizontalAdvance(m_label) + 4, 0, 6, 0);
+    row->setContentsMargins(kChipPaddingX, 0, 6, 0);
     row->setSpacing(0);
+    row->addStretch(1);
     if (m_onRemove) {
         m_remove = new VelmoraIconButton(
             glyph::x, [this] { startExit(); }, QString(), 10, this);
@@ -215,8 +217,25 @@ void ColumnChip::paintEvent(QPaintEvent *)
     p.setPen(QPen(border, 1));
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     p.setPen(theme.scheme.onSurface);
-    p.drawText(
-        QRectF(kChipPaddingX, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    p.drawText(QRectF(kChipPaddingX, 0, labelWidth(), height()), Qt::AlignVCenter | Qt::AlignLeft,
+        shownLabel());
+}
+
+int ColumnChip::labelWidth() const
+{
+    return std::max(0, width() - kChipPaddingX * 2 - (m_remove || m_marker ? 4 + 18 : 0));
+}
+
+QString ColumnChip::shownLabel() const
+{
+    return QFontMetrics(font()).elidedText(m_label, Qt::ElideRight, labelWidth());
+}
+
+void ColumnChip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A name cut to the chip's width is read whole in its tooltip.
+    setToolTip(shownLabel() == m_label ? QString() : m_label);
 }
 
 IntegrationAwareColumnSelector::IntegrationAwareColumnSelector(DomainType domainType,

@@ -49,6 +49,8 @@ public:
         QString label, std::function<void()> onRemove, bool isRequired, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
+    /// The label as painted: cut with an ellipsis where the chip is narrower than its name.
+    QString shownLabel() const;
     bool isRequired() const { return m_required; }
     VelmoraIconButton *removeButton() const { return m_remove; }
     QWidget *requiredMarker() const { return m_marker; }
@@ -64,9 +66,11 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void startExit();
+    int labelWidth() const;
 
     QString m_label;
     std::function<void()> m_onRemove;

@@ -57,8 +57,12 @@ MetricList filterMetrics(const MetricList &metrics, const QString &query, bool s
     const QString needle = query.toLower();
     MetricList kept;
     for (const auto &m : metrics) {
+        // A person searches by the name the rows and chips show as well as by the key.
         if (m.variable.toLower().contains(needle)
-            || (searchDescriptions && m.description.toLower().contains(needle)))
+            || metricDisplayName(m.variable).toLower().contains(needle)
+            || (searchDescriptions
+                && (m.description.toLower().contains(needle)
+                    || metricDescriptionShown(m).toLower().contains(needle))))
             kept.push_back(m);
     }
     std::stable_sort(kept.begin(), kept.end(),

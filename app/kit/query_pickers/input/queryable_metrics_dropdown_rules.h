@@ -20,8 +20,9 @@ using MetricList = std::vector<VelmoraQuerableMetric>;
 MetricList resolveMetricsOnOffer(
     const std::optional<MetricList> &given, const QueryableMetricsSource *source);
 
-/// The metrics whose variable (and, when asked, description) contains the query, both in lower
-/// case, sorted by variable in code-unit order. The query is not trimmed.
+/// The metrics whose variable, name in the interface's language (metricDisplayName) or, when
+/// asked, description (as stored or as shown) contains the query, all in lower case, sorted by
+/// variable in code-unit order. The query is not trimmed.
 MetricList filterMetrics(const MetricList &metrics, const QString &query, bool searchDescriptions);
 
 /// The description the pickers show: the catalogue's own (English) description in English, its

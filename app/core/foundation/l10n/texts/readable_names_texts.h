@@ -54,6 +54,9 @@ namespace velmora::l10n {
     X(metricRolledMax, u"%1 (max)", u"%1 (suurin)")                                                \
     X(metricRolledMin, u"%1 (min)", u"%1 (pienin)")                                                \
     X(metricRolledCount, u"%1 (count)", u"%1 (määrä)")                                             \
+    X(splitNegative, u"Negative", u"Negatiivinen")                                                 \
+    X(splitPositive, u"Positive", u"Positiivinen")                                                 \
+    X(splitEven, u"Even", u"Tasainen")                                                             \
     /* end */
 
 VELMORA_TEXTS(readableNamesTexts, VELMORA_READABLE_NAMES_TEXTS)

@@ -152,6 +152,9 @@ QString dataTableMetricText(const ValueMap &row, const QString &key)
             return sportDisplayName(v.toString());
         if (field == QLatin1String("integration"))
             return sourceDisplayName(v.toString());
+        if (const QString named = metricValueDisplayName(field, v.toString());
+            named != v.toString())
+            return named;
     }
     return attemptToFormatVariableData(key, v);
 }
