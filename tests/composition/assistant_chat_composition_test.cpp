@@ -137,6 +137,14 @@ TEST_F(AssistantChatComposition, without_an_account_or_a_network_the_chat_says_s
         "The assistant needs a Velmora account. Sign in with “Sign In” at the foot of the "
         "sidebar, then send the message again.")))
         << said.toStdString();
+    // In Finnish the button is named as the sidebar reads it.
+    chooseLanguage("fi");
+    said = send(QStringLiteral("Montako juoksua?"));
+    EXPECT_TRUE(said.contains(
+        QString::fromUtf8("Kirjaudu sisään sivupalkin alaosan ”Kirjaudu sisään” -painikkeella")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Sign In"))) << said.toStdString();
+    chooseLanguage("en");
 
     // Signed in, the conversation goes on (its session is hydrated), no network.
     offline.reset();

@@ -101,6 +101,20 @@ TEST_F(CustomScriptsComposition, a_session_script_is_tried_saved_loaded_and_dele
     saveGrab(window(), QStringLiteral("custom_scripts_help_dark"));
 }
 
+// In Finnish a run without a name is refused in Finnish, as the name field says it.
+TEST_F(CustomScriptsComposition, a_run_without_a_name_is_refused_in_the_shown_language)
+{
+    ASSERT_NE(startApp(), nullptr);
+    window()->resize(1700, 1000);
+    chooseLanguage("fi");
+    CustomScriptTextField *editor = openScriptEditor();
+    ASSERT_NE(editor, nullptr);
+    click(editor->runButton());
+    ASSERT_TRUE(waitUntil([&] { return editor->lastError().has_value(); }));
+    EXPECT_EQ(*editor->lastError(), QString::fromUtf8("Skriptin nimi ei voi olla tyhjä"));
+    chooseLanguage("en");
+}
+
 TEST_F(CustomScriptsComposition, a_date_script_over_a_range_shows_its_tree)
 {
     ASSERT_NE(startApp(), nullptr);

@@ -90,27 +90,27 @@ TEST(SessionCardRules, the_recent_card_takes_the_latest_start)
 TEST(SessionSearchRules, display_texts_of_sessions_and_hits)
 {
     EXPECT_EQ(session_search::sessionDisplayText(session("running", 10200)),
-        "RUNNING - 2024-05-01 07:30 (10.2km)");
+        "RUNNING - 2024-05-01 07:30 (10.2 km)");
     EXPECT_EQ(session_search::sessionDisplayText(session("Trail Run", 0)),
-        "TRAIL RUN - 2024-05-01 07:30 (0.0km)");
+        "TRAIL RUN - 2024-05-01 07:30 (0.0 km)");
     EXPECT_EQ(session_search::sessionDisplayText(session("running", 10250)),
-        "RUNNING - 2024-05-01 07:30 (10.3km)")
+        "RUNNING - 2024-05-01 07:30 (10.3 km)")
         << "ties away from zero";
     // A start kept in UTC reads in local time, as every other start does.
     TrainingSession utc = session("running", 5000);
     utc.startTime = DateTime::utc(2024, 5, 1, 4, 30);
-    EXPECT_EQ(session_search::sessionDisplayText(utc), "RUNNING - 2024-05-01 07:30 (5.0km)");
+    EXPECT_EQ(session_search::sessionDisplayText(utc), "RUNNING - 2024-05-01 07:30 (5.0 km)");
 
     TrainingSessionSearchResult hit;
     hit.type = "cycling";
     hit.distance = 42000;
     hit.duration = 3630;
     hit.integration = "garmin";
-    EXPECT_EQ(session_search::resultDisplayText(hit), "CYCLING - Unknown time (42.0km)");
+    EXPECT_EQ(session_search::resultDisplayText(hit), "CYCLING - Unknown time (42.0 km)");
     EXPECT_FALSE(session_search::resultDetailText(hit).has_value())
         << "no second line without a start";
     hit.startTime = DateTime::local(2024, 5, 1, 18, 5);
-    EXPECT_EQ(session_search::resultDisplayText(hit), "CYCLING - 2024-05-01 18:05 (42.0km)");
+    EXPECT_EQ(session_search::resultDisplayText(hit), "CYCLING - 2024-05-01 18:05 (42.0 km)");
     const std::pair<int64_t, const char *> minutes[] = {{3630, "Duration: 61min | Garmin Connect"},
         {89, "Duration: 1min | Garmin Connect"}, {0, "Duration: 0min | Garmin Connect"}};
     for (const auto &[seconds, text] : minutes) {
@@ -125,7 +125,7 @@ TEST(SessionSearchRules, display_texts_follow_the_language)
 {
     test::inEachLanguage([](bool fi) {
         EXPECT_EQ(session_search::sessionDisplayText(session("running", 10200)),
-            fi ? "JUOKSU - 2024-05-01 07:30 (10,2km)" : "RUNNING - 2024-05-01 07:30 (10.2km)");
+            fi ? "JUOKSU - 2024-05-01 07:30 (10,2 km)" : "RUNNING - 2024-05-01 07:30 (10.2 km)");
         TrainingSessionSearchResult hit;
         hit.integration = "garmin";
         hit.duration = 3630;

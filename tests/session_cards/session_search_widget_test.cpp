@@ -128,11 +128,11 @@ private:
 };
 
 const QString kR1
-    = QStringLiteral("RUNNING - 2024-05-01 07:30 (10.2km)\nDuration: 61min | Garmin Connect");
+    = QStringLiteral("RUNNING - 2024-05-01 07:30 (10.2 km)\nDuration: 61min | Garmin Connect");
 const QString kR2
-    = QStringLiteral("RUNNING - 2024-05-03 18:00 (5.0km)\nDuration: 25min | Garmin Connect");
+    = QStringLiteral("RUNNING - 2024-05-03 18:00 (5.0 km)\nDuration: 25min | Garmin Connect");
 const QString kC1
-    = QStringLiteral("CYCLING - 2024-05-02 17:00 (40.0km)\nDuration: 90min | Polar Flow");
+    = QStringLiteral("CYCLING - 2024-05-02 17:00 (40.0 km)\nDuration: 90min | Polar Flow");
 
 TEST_F(SessionSearch, typing_within_the_pause_searches_once_for_the_last_text)
 {
@@ -205,7 +205,7 @@ TEST_F(SessionSearch, only_training_hits_are_listed_with_tags_and_days_matching)
         {"sick", {kR1}}, // a day tag: the session of that day, not the night
         {"race", {kC1}}, // the tag linked to the session
         {"1.5.2024", {kR1}}, // a written date
-        {"rowing", {"ROWING - Unknown time (0.0km)"}}, // no start: no second line
+        {"rowing", {"ROWING - Unknown time (0.0 km)"}}, // no start: no second line
         {"nothing like it", {"No training sessions found"}},
     };
     for (const Case &c : cases) {
@@ -259,7 +259,7 @@ TEST_F(SessionSearch, choosing_a_hit_reports_its_stored_summary_and_clearing_rep
     EXPECT_EQ(chosen.totalDistance, 10200.0);
     EXPECT_EQ(chosen.hrAverage, 148);
     EXPECT_TRUE(chosen.sessions.empty()) << "a summary: hosts load samples themselves";
-    EXPECT_EQ(w->text(), "RUNNING - 2024-05-01 07:30 (10.2km)");
+    EXPECT_EQ(w->text(), "RUNNING - 2024-05-01 07:30 (10.2 km)");
     EXPECT_FALSE(w->showResults());
     EXPECT_TRUE(w->results().empty());
     EXPECT_FALSE(w->field()->editor()->hasFocus());
@@ -392,7 +392,7 @@ TEST_F(SessionSearch, an_initial_session_shows_in_the_field)
         initial.totalDistance = 10200;
         auto *w = field(services(), initial);
         show();
-        EXPECT_EQ(w->text(), "RUNNING - 2025-03-05 07:30 (10.2km)");
+        EXPECT_EQ(w->text(), "RUNNING - 2025-03-05 07:30 (10.2 km)");
         EXPECT_TRUE(w->clearButton()->isVisible());
         EXPECT_FALSE(w->showResults());
         EXPECT_EQ(w->field()->label(), "Training Session");

@@ -141,6 +141,16 @@ TEST(SessionDetailsRules, ZoneBarsShareTheTotalAndPowerZonesComeFromSamples)
     EXPECT_EQ(durations[1].second.inSeconds(), 299);
     EXPECT_EQ(
         powerZoneBars(durations, Duration::seconds(600), powerZones)[0].label, "Endurance (0-75%)");
+    test::inEachLanguage([&](bool finnish) {
+        const QString tempo = powerZoneBars(durations, Duration::seconds(600), powerZones)[1].label;
+        EXPECT_TRUE(tempo.endsWith(
+            finnish ? QStringLiteral(" (76-200\u00A0%)") : QStringLiteral(" (76-200%)")))
+            << tempo.toStdString();
+        EXPECT_EQ(signedPercentText(0.14),
+            finnish ? QStringLiteral("+0,1\u00A0%") : QStringLiteral("+0.1%"));
+        EXPECT_EQ(signedPercentText(-0.94),
+            finnish ? QStringLiteral("-0,9\u00A0%") : QStringLiteral("-0.9%"));
+    });
     EXPECT_TRUE(powerDurationInZones(sessionWith({lap}), powerZones, 0).empty());
 }
 

@@ -1,5 +1,6 @@
 #include "features/custom_metrics/custom_metric.h"
 
+#include "core/foundation/l10n/texts/name_check_texts.h"
 #include "core/foundation/types/json.h"
 #include "models/widget_models/uuid_text.h"
 #include "stores/settings/storage_transition_config_merge_service.h"
@@ -213,7 +214,7 @@ Result<CustomVelmoraScript> CustomVelmoraScript::create(QString id, QString name
     Duration timeout)
 {
     if (name.isEmpty())
-        return Failure(QStringLiteral("Script name cannot be empty"), FailureKind::invalidArgument);
+        return Failure(tx(l10n::nameScriptEmpty), FailureKind::invalidArgument);
     CustomVelmoraScript s;
     s.id = std::move(id);
     s.name = std::move(name);

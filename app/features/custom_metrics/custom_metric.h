@@ -70,7 +70,7 @@ struct CustomVelmoraScript
     Duration executionTimeout = Duration::seconds(5);
     RecordVersion version;
 
-    /// Fails with "Script name cannot be empty" for an empty name.
+    /// Fails with "Script name cannot be empty", in the interface's language, for an empty name.
     static Result<CustomVelmoraScript> create(QString id, QString name, QString script,
         ScriptType type, QStringList usedMetrics, std::vector<VelmoraQuerableMetric> results,
         Duration timeout = Duration::seconds(5));

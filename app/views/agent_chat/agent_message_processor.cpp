@@ -4,6 +4,7 @@
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
@@ -550,7 +551,7 @@ std::optional<QString> AgentMessageProcessor::plainReason(
 {
     const AppLocalizations &texts = AppLocalizations::current();
     if (!run->signedIn)
-        return texts(l10n::errAccountNeededAssistant);
+        return texts(l10n::errAccountNeededAssistant).arg(texts(l10n::shellSignInButton));
     if (unreachable)
         return texts(l10n::errAssistantUnreachable);
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/integrations/oauth/oauth_coordinator.h"
 #include "kit/components/card/platform_cards.h"
@@ -391,7 +392,7 @@ bool BaseIntegrationInfoPage::refuseWithoutAccount()
     // refuse, and its words would say nothing of signing in.
     const AppLocalizations &texts = AppLocalizations::current();
     showVelmoraErrorSnackbar(this, texts(l10n::errAccountNeededTitle),
-        texts(l10n::errAccountNeededConnect).arg(m_config.title));
+        texts(l10n::errAccountNeededConnect).arg(m_config.title, texts(l10n::shellSignInButton)));
     return true;
 }
 

@@ -24,7 +24,7 @@ QString displayText(const QString &type, const std::optional<DateTime> &start, d
     const QString when
         = start ? formatDate(start->toLocal(), kStartPattern) : tx(l10n::palUnknownTime);
     return sportDisplayName(type).toUpper() + QStringLiteral(" - ") + when + QStringLiteral(" (")
-        + kilometres(metres) + QStringLiteral("km)");
+        + kilometres(metres) + QStringLiteral(" km)");
 }
 
 double realOr0(const ValueMap &row, const char *column)

@@ -318,8 +318,9 @@ std::vector<ZoneBar> powerZoneBars(
     const ZoneMap<Duration> &durations, Duration total, const ZoneList<PowerZone> &zones)
 {
     return zoneBars(durations, total, zones, [](const PowerZone &z) {
-        return QStringLiteral("%1 (%2-%3%)")
-            .arg(l10n::zoneNameShown(z.name), fixed(z.lowerBound, 0), fixed(z.upperBound, 0));
+        return QStringLiteral("%1 (%2-%3)")
+            .arg(l10n::zoneNameShown(z.name), fixed(z.lowerBound, 0),
+                percentText(fixed(z.upperBound, 0)));
     });
 }
 
@@ -629,6 +630,12 @@ PaceFactorDisplay paceFactorDisplay(double factorPerKm, SpeedUnit unit)
     if (unit == SpeedUnit::miles)
         return {factorPerKm * kMilesPerKm, tx(l10n::detMinMiPerBpm)};
     return {factorPerKm, tx(l10n::detMinKmPerBpm)};
+}
+
+QString signedPercentText(double percent)
+{
+    return (percent >= 0 ? QStringLiteral("+") : QStringLiteral("-"))
+        + percentText(QString::number(std::abs(percent), 'f', 1));
 }
 
 QString splitHalvesText(double firstSeconds, double secondSeconds)

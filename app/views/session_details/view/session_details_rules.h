@@ -174,6 +174,8 @@ struct PaceFactorDisplay
 PaceFactorDisplay paceFactorDisplay(double factorPerKm, SpeedUnit unit);
 /// "First half: 12m 05s → Second half: 11m 58s".
 QString splitHalvesText(double firstSeconds, double secondSeconds);
+/// A split's difference with its sign as the interface writes a share: "+0.1%", "+0,1 %".
+QString signedPercentText(double percent);
 
 // ---- linked planned session ---------------------------------------------------------------
 

@@ -219,7 +219,7 @@ void TrainingSessionEfficiencySection::showData()
                                         .arg(negative      ? tx(l10n::det2Negative)
                                                 : positive ? tx(l10n::det2Positive)
                                                            : tx(l10n::det2Even),
-                                            decimalText(s.formattedDifference())),
+                                            signedPercentText(s.differencePercent)),
                 14, QFont::DemiBold);
             head->setColor(color);
             col->addItem(head);

@@ -22,14 +22,14 @@ inline constexpr LocalizedText errKeychainPasswordNotSaved {"errKeychainPassword
 inline constexpr LocalizedText errAccountNeededTitle {
     "errAccountNeededTitle", u"Sign in needed", u"Kirjautuminen tarvitaan"};
 inline constexpr LocalizedText errAccountNeededConnect {"errAccountNeededConnect",
-    u"Connecting %1 needs a Velmora account. Sign in with \u201cSign In\u201d at the foot of the "
+    u"Connecting %1 needs a Velmora account. Sign in with \u201c%2\u201d at the foot of the "
     u"sidebar, then connect again.",
     u"Palvelun %1 yhdistäminen vaatii Velmora-tilin. Kirjaudu sisään sivupalkin alaosan "
-    u"\u201dSign In\u201d -painikkeella ja yhdistä sitten uudelleen."};
+    u"\u201d%2\u201d -painikkeella ja yhdistä sitten uudelleen."};
 inline constexpr LocalizedText errAccountNeededAssistant {"errAccountNeededAssistant",
-    u"The assistant needs a Velmora account. Sign in with \u201cSign In\u201d at the foot of the "
+    u"The assistant needs a Velmora account. Sign in with \u201c%1\u201d at the foot of the "
     u"sidebar, then send the message again.",
-    u"Avustaja vaatii Velmora-tilin. Kirjaudu sisään sivupalkin alaosan \u201dSign In\u201d "
+    u"Avustaja vaatii Velmora-tilin. Kirjaudu sisään sivupalkin alaosan \u201d%1\u201d "
     u"-painikkeella ja lähetä viesti sitten uudelleen."};
 inline constexpr LocalizedText errServiceUnreachableTitle {
     "errServiceUnreachableTitle", u"No connection", u"Ei yhteyttä"};
