@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/types/readable_names.h"
 #include "kit/filter_editors/filter_input.h"
+#include "kit/filter_editors/filter_suggestion_list.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/column_selector.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
@@ -268,6 +269,10 @@ TEST_F(ReadableNames, the_explorers_added_columns_read_finnish_names_and_named_v
             continue;
         EXPECT_LE(chip->geometry().right(), chip->parentWidget()->width())
             << chip->label().toStdString();
+        // Only a name wider than the sidebar is cut.
+        if (chip->sizeHint().width() <= chip->parentWidget()->width()) {
+            EXPECT_EQ(chip->shownLabel(), chip->label());
+        }
         if (chip->shownLabel() != chip->label()) {
             EXPECT_TRUE(chip->shownLabel().endsWith(QChar(0x2026))) << chip->label().toStdString();
             EXPECT_EQ(chip->toolTip(), chip->label());

@@ -9,7 +9,7 @@
 namespace velmora {
 namespace {
 
-QStringList texts(const ValueList &values)
+QStringList valueTexts(const ValueList &values)
 {
     QStringList out;
     for (const Value &v : values)
@@ -54,7 +54,7 @@ TEST(FilterShownWords, a_shown_field_and_sport_read_as_keys_and_the_rest_is_name
                 QuerableItemFilterComparison::equal, values, QStringLiteral("id-1"));
             const FilterReading read = readShownWords(typed);
             EXPECT_EQ(read.filter.metric(), QString::fromUtf8(c.readField)) << c.field;
-            EXPECT_EQ(texts(read.filter.values()), c.readValues) << c.field;
+            EXPECT_EQ(valueTexts(read.filter.values()), c.readValues) << c.field;
             EXPECT_EQ(read.filter.id(), QStringLiteral("id-1"));
             EXPECT_EQ(read.filter.comparison(), QuerableItemFilterComparison::equal);
             EXPECT_EQ(read.notUnderstood, c.notUnderstood) << c.field;

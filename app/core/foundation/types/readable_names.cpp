@@ -236,12 +236,14 @@ QStringList sportTypesNamed(const QString &words)
 std::optional<QString> sportTypeOfName(const QString &name)
 {
     const QString needle = name.simplified();
-    const QString asKey = sportKey(needle);
-    for (auto it = knownSports().constBegin(); it != knownSports().constEnd(); ++it) {
-        const QString english = QString::fromUtf16((*it)->en);
-        if (it.key() == asKey || english.compare(needle, Qt::CaseInsensitive) == 0
-            || QString::fromUtf16((*it)->fi).compare(needle, Qt::CaseInsensitive) == 0)
-            return it.key() == asKey ? needle : english;
+    // A stored type typed as it is stays as typed.
+    if (knownSports().contains(sportKey(needle)))
+        return needle;
+    for (const LocalizedText *text : knownSports()) {
+        const QString english = QString::fromUtf16(text->en);
+        if (english.compare(needle, Qt::CaseInsensitive) == 0
+            || QString::fromUtf16(text->fi).compare(needle, Qt::CaseInsensitive) == 0)
+            return english;
     }
     return std::nullopt;
 }

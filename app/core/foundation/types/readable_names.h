@@ -18,9 +18,10 @@ QString sportDisplayName(const QString &sportType);
 /// types names ("ride" gives every cycling type): what a search for a sport's name finds.
 QStringList sportTypesNamed(const QString &words);
 
-/// The stored type a sport's shown name stands for, in either language and any case
-/// ("Pyöräily" and "cycling" give "Cycling", the English name the stored types are searched
-/// by); nothing for a word that names no known sport.
+/// What a filter on the stored type compares for a sport's name: a stored type as typed
+/// ("cycling", "road_biking"), a shown name in either language and any case as the English
+/// name the stored types are found by ("Pyöräily" gives "Cycling"); nothing for a word that
+/// names no known sport.
 std::optional<QString> sportTypeOfName(const QString &name);
 
 /// The name a person reads for a stored source key ("garmin" reads "Garmin Connect",

@@ -228,7 +228,11 @@ int ColumnChip::labelWidth() const
 
 QString ColumnChip::shownLabel() const
 {
-    return QFontMetrics(font()).elidedText(m_label, Qt::ElideRight, labelWidth());
+    // Measured as sizeHint measures, so a chip given its asked width keeps its whole name.
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(m_label) <= labelWidth())
+        return m_label;
+    return metrics.elidedText(m_label, Qt::ElideRight, labelWidth());
 }
 
 void ColumnChip::resizeEvent(QResizeEvent *event)
