@@ -9,12 +9,12 @@ namespace velmora::l10n {
     X(pickerSwitchToVisualMode, u"Switch to visual mode", u"Vaihda visuaaliseen tilaan")            \
     X(pickerSwitchToTextMode, u"Switch to text mode", u"Vaihda tekstitilaan")                       \
     X(pickerFilter, u"Filter", u"Suodatin")                                                         \
-    X(pickerFilterNotUnderstood, u"Filter not understood", u"Suodatinta ei ymmärretty")            \
+    X(pickerFilterNotUnderstood, u"Filter not understood", u"Suodatinta ei ymmärretty")             \
     X(pickerFilterUnknownWords,                                                                     \
-        u"\u201c%1\u201d names no field or sport of the sessions; the filter was added as typed "   \
-        u"and may find nothing.",                                                                   \
-        u"\u201d%1\u201d ei ole harjoitusten kenttä eikä laji. Suodatin lisättiin kirjoitetussa "    \
-        u"muodossa, eikä se ehkä löydä mitään.")                                                    \
+        u"\u201c%1\u201d names no field or sport of the sessions; the filter was added as "         \
+        u"typed and may find nothing.",                                                             \
+        u"\u201d%1\u201d ei ole harjoitusten kenttä eikä laji. Suodatin lisättiin "              \
+        u"kirjoitetussa muodossa, eikä se ehkä löydä mitään.")                                      \
     X(pickerEnterFilter, u"Enter filter (e.g., status = pending)",                                  \
         u"Kirjoita suodatin (esim. status = pending)")                                              \
     X(pickerSaveFilter, u"Save filter", u"Tallenna suodatin")                                       \
