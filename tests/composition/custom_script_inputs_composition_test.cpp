@@ -3,6 +3,7 @@
 // only in a comment), the test session found by its name or sport, a failed run shown without
 // a stale value, a script's result variable offered by a tile's metric picker, and a script
 // metric that cannot be computed named where its answer would show.
+#include "core/foundation/types/json.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
@@ -161,6 +162,45 @@ TEST_F(CustomScriptInputsComposition, a_session_script_reads_the_rides_figures_a
     }
     EXPECT_EQ(map[QStringLiteral("ghost")], Value(false));
     EXPECT_EQ(map[QStringLiteral("phantom")], Value(false));
+}
+
+TEST_F(CustomScriptInputsComposition, a_figure_the_file_did_not_give_reaches_a_script_as_none)
+{
+    ASSERT_NE(startApp(), nullptr);
+    window()->resize(1700, 1000);
+    ASSERT_EQ(importReferenceRide(DateTime::nowLocal().startOfDay().add(Duration::hours(7))), 1);
+    const QString id = storedRide().value(u"id").toString();
+    ASSERT_FALSE(id.isEmpty());
+    // A file without calories or power: the columns hold none, and the table shows "-".
+    ASSERT_TRUE(service<VelmoraDatabase>()
+                    ->execute(QStringLiteral("UPDATE training_sessions SET calories_total = NULL, "
+                                             "power_average = NULL, power_max = NULL WHERE id = ?"),
+                        {Value(id)})
+                    .isSuccess());
+    CustomScriptTextField *editor = openScriptEditor();
+    ASSERT_NE(editor, nullptr);
+    TrainingSessionSimpleSearchWidget *search = editor->sessionSearch();
+    ASSERT_EQ(searched(search, QStringLiteral("ride")).size(), 1u);
+    search->selectResult(0);
+    ASSERT_TRUE(waitUntil([&] { return editor->selectedSession().has_value(); }));
+    editor->editName(QStringLiteral("missing"));
+    editor->setCode(QStringLiteral(
+        "dynamic missing(Map<String, dynamic> session) {\n"
+        "  return {'calories': session['calories'], 'power': session['power_average'],\n"
+        "      'powerMax': session['power_max'], 'hasCalories': session.containsKey('calories'),\n"
+        "      'distance': session['distance']};\n"
+        "}\n"));
+    const CustomScriptEvaluateResult result = run(editor);
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors.join(", ").toStdString();
+    ASSERT_EQ(result.originalResult.toList().size(), 1u);
+    const Value &map = result.originalResult.toList().front();
+    for (const char *key : {"calories", "power", "powerMax"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(map[QString::fromLatin1(key)].isNull())
+            << toJsonBytes(map[QString::fromLatin1(key)]).toStdString();
+    }
+    EXPECT_EQ(map[QStringLiteral("hasCalories")], Value(true));
+    EXPECT_GT(map[QStringLiteral("distance")].toDouble(), 0);
 }
 
 TEST_F(CustomScriptInputsComposition, a_failed_test_run_shows_its_errors_without_a_stale_result)

@@ -1,11 +1,13 @@
 // The Recent Runs table of the running dashboard and the tags of its sessions, as the user gets
 // them: two runs of one day are two rows with their own figures, heart rates read as whole
 // beats on every row, and a tag given to the morning's run stays off the night that ended just
-// before it (in the search and in the engine's rows).
+// before it (in the search and in the engine's rows); the dashboard's distance axes read in
+// the unit of their scale.
 #include "core/foundation/common/session_details_opener.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/search/search_controller.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "kit/graphs/basic_graph_widget.h"
 #include "kit/ui_kit/dashboard/lanes/dashboard_widget_frame.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "query/engine/metric_query.h"
@@ -129,6 +131,37 @@ TEST_F(RecentRunsTableComposition, two_runs_of_one_day_are_two_rows_with_their_o
         ASSERT_EQ(cells.size(), 3) << key;
         for (const QString &cell : cells)
             EXPECT_TRUE(whole.match(cell).hasMatch()) << key << ": " << cell.toStdString();
+    }
+}
+
+TEST_F(RecentRunsTableComposition, a_distance_axis_in_kilometres_starts_at_0_km)
+{
+    ASSERT_NE(startApp({.size = {1600, 1000}}), nullptr);
+    ASSERT_EQ(importThreeRuns().size(), 3);
+    ASSERT_NE(recentRunsTable(3), nullptr);
+    // Weekly Running Distance among them: every label of a km axis in km, its origin too.
+    std::vector<std::pair<QString, QStringList>> kmAxes; // the tile's title, the labels
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            kmAxes.clear();
+            for (auto *tile : window()->findChildren<DashboardWidgetWithActionButtons *>())
+                if (tile->isVisible())
+                    for (auto *graph : tile->findChildren<BasicGraphWidget *>()) {
+                        QStringList texts;
+                        for (const auto &[value, text] : graph->yAxisLabels(false))
+                            texts << text;
+                        if (texts.join(QLatin1Char('|')).contains(QStringLiteral(" km")))
+                            kmAxes.emplace_back(tile->document().title(), texts);
+                    }
+            return !kmAxes.empty();
+        },
+        30000))
+        << "no distance axis in kilometres";
+    grabBothThemes(window(), QStringLiteral("running_dashboard_km_axes"));
+    for (const auto &[title, labels] : kmAxes) {
+        SCOPED_TRACE(title.toStdString());
+        for (const QString &label : labels)
+            EXPECT_TRUE(label.endsWith(QStringLiteral(" km"))) << label.toStdString();
     }
 }
 

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 namespace {
 
@@ -276,10 +279,13 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     const auto right = shown.graph.yAxisLabels(true);
     ASSERT_GE(left.size(), size_t(3));
     ASSERT_GE(right.size(), size_t(3));
+    double leftScale = 0;
+    for (const auto &[value, text] : left)
+        leftScale = std::max(leftScale, std::abs(value));
     for (const auto &[value, text] : left)
         EXPECT_EQ(text,
-            formatYAxisLabel(
-                value, QStringLiteral("training.distance"), QString::number(value, 'g', 4)));
+            formatYAxisLabel(value, QStringLiteral("training.distance"),
+                QString::number(value, 'g', 4), leftScale));
     for (const auto &[value, text] : right)
         EXPECT_EQ(text,
             formatYAxisLabel(

@@ -180,7 +180,7 @@ TEST(GraphAxisRules, LabelsInFinnish)
     EXPECT_EQ(texts(graphYAxisLabels(0, 1, 5, std::nullopt)),
         (QStringList {"0", "0,25", "0,5", "0,75", "1"}));
     EXPECT_EQ(texts(graphYAxisLabels(0, 20000, 3, QStringLiteral("training.distance"))),
-        (QStringList {"0 m", "10,0 km", "20,0 km"}));
+        (QStringList {"0,0 km", "10,0 km", "20,0 km"}));
     EXPECT_EQ(texts(graphXAxisLabels(days(4, 1), XAxisType::date, std::nullopt, false,
                   days(4, 1).front(), days(4, 1).front())),
         QStringList {"4.3.2024"});
@@ -195,7 +195,12 @@ TEST(GraphAxisRules, LabelsInFinnish)
     EXPECT_EQ(trackballValueText(QStringLiteral("x"), std::nullopt, {}), QStringLiteral("–"));
     AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
     EXPECT_EQ(texts(graphYAxisLabels(0, 20000, 3, QStringLiteral("training.distance"))),
-        (QStringList {"0 m", "10.0 km", "20.0 km"}));
+        (QStringList {"0.0 km", "10.0 km", "20.0 km"}));
+    // A distance axis reads in the unit of its largest value: metres only below a kilometre.
+    EXPECT_EQ(texts(graphYAxisLabels(0, 2500, 6, QStringLiteral("training.distance"))),
+        (QStringList {"0.0 km", "0.5 km", "1.0 km", "1.5 km", "2.0 km", "2.5 km"}));
+    EXPECT_EQ(texts(graphYAxisLabels(0, 800, 3, QStringLiteral("training.distance"))),
+        (QStringList {"0 m", "400 m", "800 m"}));
 }
 
 // The chart draws the x it is handed: it neither re-reads the rows' dates nor asks the clock.

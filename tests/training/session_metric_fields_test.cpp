@@ -230,6 +230,15 @@ TYPED_TEST(MetricFieldTableTest, EveryFigureIsWrittenInBothMapFormsAndReadBackFr
             << key.toStdString() << ": " << back.error().message.toStdString();
         EXPECT_TRUE(back.value().*f.member == value) << key.toStdString();
         EXPECT_EQ(back.value().toMap(), plain) << key.toStdString();
+
+        // A figure the file did not give: none where it is read, 0 where the record is kept.
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
+            if (f.options.zeroIsNone) {
+                value = 0;
+                EXPECT_TRUE(K::prefixedMap(changed).value(K::prefix() + text(f.key)).isNull())
+                    << key.toStdString();
+                EXPECT_EQ(K::plainMap(changed).value(key), mapValue(value)) << key.toStdString();
+            }
     });
     EXPECT_GE(n, 27);
 }

@@ -136,6 +136,7 @@ std::vector<std::pair<QString, double>> graphYAxisLabels(
     std::vector<std::pair<QString, double>> out;
     ticks = std::max(2, ticks);
     const double step = (max - min) / double(ticks - 1);
+    const double scale = std::max(std::abs(min), std::abs(max));
     QSet<QString> used;
     for (int i = 0; i < ticks; ++i) {
         const double value = min + step * i;
@@ -143,7 +144,7 @@ std::vector<std::pair<QString, double>> graphYAxisLabels(
         // Four significant digits, but never an exponent ("2e+05" reads as 200000).
         const QString plain = decimalText(std::abs(clean) >= 1e4 ? QString::number(clean, 'f', 0)
                                                                  : QString::number(clean, 'g', 4));
-        QString label = formatYAxisLabel(clean, metric, plain);
+        QString label = formatYAxisLabel(clean, metric, plain, scale);
         while (used.contains(label))
             label += QChar(0x200B); // category labels must be unique
         used.insert(label);

@@ -450,11 +450,15 @@ DurationAxis durationAxis(double lo, double hi, int ticks)
     return axis;
 }
 
-QString formatYAxisLabel(
-    double value, const std::optional<QString> &metric, const QString &chartText)
+QString formatYAxisLabel(double value, const std::optional<QString> &metric,
+    const QString &chartText, std::optional<double> axisScale)
 {
     if (!metric || metric->isEmpty() || !std::isfinite(value))
         return chartText;
+    const QString field = formatterFieldName(*metric);
+    if ((field == QLatin1String("distance") || field == QLatin1String("total_distance"))
+        && axisScale && std::isfinite(*axisScale) && std::abs(*axisScale) >= 1000)
+        return decimalText(toFixed(value / 1000, 1)) + QStringLiteral(" km");
     const QString formatted = attemptToFormatVariableData(*metric, Value(value));
     // A metric without a format of its own keeps the chart's digits.
     if (formatted == decimalText(value, 2))

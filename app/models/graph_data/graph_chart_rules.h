@@ -75,9 +75,10 @@ QString metricForSeriesName(
 QString trackballValueText(const QString &seriesName, std::optional<double> value,
     const std::vector<VelmoraVariable> &variables);
 /// A y-axis label: the value formatted for the axis's metric (its unit), or the chart's own text
-/// when there is no metric or the formatter has nothing better than two decimals.
-QString formatYAxisLabel(
-    double value, const std::optional<QString> &metric, const QString &chartText);
+/// when there is no metric or the formatter has nothing better than two decimals. A distance
+/// reads in the unit of the axis's largest value (axisScale), so a km axis starts at "0 km".
+QString formatYAxisLabel(double value, const std::optional<QString> &metric,
+    const QString &chartText, std::optional<double> axisScale = std::nullopt);
 
 /// Whether the metric's values read as a clock duration (zone times, durations in seconds).
 bool formatsAsDuration(const QString &metric);

@@ -93,12 +93,14 @@ ValueMap TrainingSessionWorkbenchData::toMapDomainPrefixed() const
     m.insert(p + QStringLiteral("end_time"), Value(endTime.millisecondsSinceEpoch()));
     m.insert(p + QStringLiteral("duration_seconds"), Value(duration.inSeconds()));
     m.insert(p + QStringLiteral("total_distance"), Value(totalDistance));
-    m.insert(p + QStringLiteral("hr_average"), Value(hrAverage));
-    m.insert(p + QStringLiteral("hr_max"), Value(hrMax));
+    // A figure the file did not give (or this load does not read) is none, never a 0.
+    const auto given = [](auto v) { return v == 0 ? Value() : Value(v); };
+    m.insert(p + QStringLiteral("hr_average"), given(hrAverage));
+    m.insert(p + QStringLiteral("hr_max"), given(hrMax));
     for (const char *k : {"speed_avg", "speed_max", "pace_average", "power_average",
              "cadence_average", "altitude_average"})
-        m.insert(p + QLatin1String(k), Value(0.0));
-    m.insert(p + QStringLiteral("calories_total"), Value(calories));
+        m.insert(p + QLatin1String(k), Value());
+    m.insert(p + QStringLiteral("calories_total"), given(calories));
     ValueList positions;
     for (const WorkbenchSessionLap &lap : laps)
         for (const auto &[time, pos] : lap.positionSamples)

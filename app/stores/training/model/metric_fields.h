@@ -246,6 +246,16 @@ inline size_t mixHash(size_t h, size_t v)
 /// Which part of the block a map writer writes.
 enum class MetricPart { all, leading, rest };
 
+/// The figure as a map holds it; in a domain-prefixed map (what scripts and queries read) a
+/// figure the file did not give is none, as in its column, never a 0 to compute with.
+template<typename F, typename T> Value metricMapValue(const F &field, const T &value, bool prefixed)
+{
+    if constexpr (std::is_arithmetic_v<T>)
+        if (prefixed && field.options.zeroIsNone && value == 0)
+            return Value();
+    return toValue(value);
+}
+
 /// Writes the block's keys; the session's plain map passes sessionKeys for its own key names.
 template<RecordKind Kind, typename R>
 void writeMetricMap(const R &record, ValueMap &map, const QString &prefix,
@@ -255,7 +265,8 @@ void writeMetricMap(const R &record, ValueMap &map, const QString &prefix,
         const bool inPart
             = part == MetricPart::all || f.options.leading == (part == MetricPart::leading);
         if (inPart && !(f.options.placedApartIn & Kind))
-            map.insert(prefixed(prefix, f.mapKey(sessionKeys)), toValue(record.*f.member));
+            map.insert(prefixed(prefix, f.mapKey(sessionKeys)),
+                metricMapValue(f, record.*f.member, !prefix.isEmpty()));
     });
 }
 
