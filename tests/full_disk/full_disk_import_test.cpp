@@ -12,6 +12,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/training/data/training_session_repository.h"
+#include "support/fit_activity_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -26,39 +27,6 @@ namespace velmora::test {
 namespace {
 
 constexpr int kRecords = 400;
-
-// A Garmin activity of kRecords records at 1 Hz; its session id is its start.
-QByteArray denseRun(int64_t startMs)
-{
-    FitFileBuilder b;
-    FileIdMessage id;
-    EXPECT_TRUE(id.setValue(0, int64_t(4)));
-    EXPECT_TRUE(id.setValue(1, int64_t(1)));
-    EXPECT_TRUE(id.setValue(2, int64_t(3113)));
-    EXPECT_TRUE(id.setValue(4, startMs));
-    EXPECT_TRUE(b.add(id));
-    for (int s = 0; s < kRecords; ++s) {
-        RecordMessage r;
-        EXPECT_TRUE(r.setValue(253, startMs + s * 1000));
-        EXPECT_TRUE(r.setValue(3, int64_t(120 + s % 30)));
-        EXPECT_TRUE(r.setValue(6, 3.0));
-        EXPECT_TRUE(b.add(r));
-    }
-    LapMessage lap;
-    EXPECT_TRUE(lap.setValue(2, startMs));
-    EXPECT_TRUE(lap.setValue(7, double(kRecords)));
-    EXPECT_TRUE(b.add(lap));
-    SessionMessage session;
-    EXPECT_TRUE(session.setValue(2, startMs));
-    EXPECT_TRUE(session.setValue(7, double(kRecords)));
-    EXPECT_TRUE(session.setValue(5, int64_t(1)));
-    EXPECT_TRUE(b.add(session));
-    auto file = b.build();
-    EXPECT_TRUE(file.isSuccess());
-    auto bytes = file.value().toBytes();
-    EXPECT_TRUE(bytes.isSuccess());
-    return bytes.value();
-}
 
 // Both stores over one data folder, opened as the program's start opens them.
 struct Stores
@@ -134,7 +102,7 @@ protected:
             const int64_t at = start + int64_t(i) * 86'400'000;
             QFile f(path(QStringLiteral("files/run-%1.fit").arg(i)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(denseRun(at));
+            f.write(fitActivity(at, kRecords));
             (i < 3 ? m_stored : m_new) << f.fileName();
         }
         // Three sessions stored before, imported again in the batch below.

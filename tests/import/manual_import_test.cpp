@@ -30,41 +30,9 @@
 namespace velmora {
 namespace {
 
-const int64_t kManualStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
+using test::fitActivity;
 
-// A Garmin activity of `seconds` records at 1 Hz, created at `startMs`: its id is that instant.
-QByteArray fitActivity(int64_t startMs, int seconds = 120, int64_t fileType = 4)
-{
-    FitFileBuilder b;
-    FileIdMessage id;
-    EXPECT_TRUE(id.setValue(0, fileType));
-    EXPECT_TRUE(id.setValue(1, int64_t(1)));
-    EXPECT_TRUE(id.setValue(2, int64_t(3113)));
-    EXPECT_TRUE(id.setValue(4, startMs));
-    EXPECT_TRUE(b.add(id));
-    for (int s = 0; s < seconds; ++s) {
-        RecordMessage r;
-        EXPECT_TRUE(r.setValue(253, startMs + s * 1000));
-        EXPECT_TRUE(r.setValue(3, int64_t(120 + s % 30)));
-        EXPECT_TRUE(r.setValue(6, 3.0));
-        EXPECT_TRUE(b.add(r));
-    }
-    LapMessage lap;
-    EXPECT_TRUE(lap.setValue(2, startMs));
-    EXPECT_TRUE(lap.setValue(7, double(seconds)));
-    EXPECT_TRUE(b.add(lap));
-    SessionMessage session;
-    EXPECT_TRUE(session.setValue(2, startMs));
-    EXPECT_TRUE(session.setValue(7, double(seconds)));
-    EXPECT_TRUE(session.setValue(5, int64_t(1)));
-    EXPECT_TRUE(session.setValue(110, QStringLiteral("Run")));
-    EXPECT_TRUE(b.add(session));
-    auto file = b.build();
-    EXPECT_TRUE(file.isSuccess());
-    auto bytes = file.value().toBytes();
-    EXPECT_TRUE(bytes.isSuccess());
-    return bytes.value();
-}
+const int64_t kManualStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
 
 QByteArray tcxActivity()
 {
