@@ -268,9 +268,12 @@ void BM_IntervalsYearSync(benchmark::State &state)
         };
         c.clientOptions.baseUrl = QUrl(backend.baseUrl());
         c.clientOptions.logger = &logger;
-        c.saveSession = [repository](TrainingSession &&s) {
-            return repository->save(
+        c.saveSession = [repository](TrainingSession &&s) -> Result<bool> {
+            auto saved = repository->saveWithOutcome(
                 std::move(s), {.requireDuckDbSamples = false, .shouldOverride = true});
+            if (saved.isFailure())
+                return saved.error();
+            return saved.value() == TrainingSessionSaveOutcome::stored;
         };
         c.syncWellness = [db, &logger](IntervalsApiClient &client, const DateTimeRange &range) {
             return IntervalsWellnessSyncService(client, logger).syncWellness(*db, range);
