@@ -302,20 +302,18 @@ TEST(ScriptWall, answers_to_a_scripts_calls_keep_to_the_budget)
                                 "  return seen.join('|');\n"
                                 "}\n";
     // Every call asked before any answer is awaited: the answers wait on the host together.
-    const std::string together = "Future<String> main(dynamic ask, int times) async {\n"
-                                 "  final List<Future<dynamic>> asked = <Future<dynamic>>[];\n"
-                                 "  for (int i = 0; i < times; i++) asked.add(ask(i));\n"
-                                 "  final List<String> seen = <String>[];\n"
-                                 "  for (final Future<dynamic> f in asked) {\n"
-                                 "    try {\n"
-                                 "      final dynamic v = await f;\n"
-                                 "      seen.add('${v.length}');\n"
-                                 "    } catch (e) {\n"
-                                 "      seen.add('$e');\n"
-                                 "    }\n"
-                                 "  }\n"
-                                 "  return seen.join('|');\n"
-                                 "}\n";
+    // Each future has its handlers from the start: a refusal that comes while an earlier answer
+    // is awaited is then that call's, never an error nobody handles.
+    const std::string together
+        = "Future<String> main(dynamic ask, int times) async {\n"
+          "  final List<Future<dynamic>> asked = <Future<dynamic>>[];\n"
+          "  for (int i = 0; i < times; i++) {\n"
+          "    asked.add(ask(i).then((dynamic v) => '${v.length}', onError: (e) => '$e'));\n"
+          "  }\n"
+          "  final List<String> seen = <String>[];\n"
+          "  for (final Future<dynamic> f in asked) seen.add(await f);\n"
+          "  return seen.join('|');\n"
+          "}\n";
     struct Case
     {
         const char *name;
