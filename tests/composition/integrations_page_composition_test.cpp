@@ -527,7 +527,7 @@ TEST_F(IntegrationsPageComposition, connect_without_an_account_or_a_network_says
     click(connect());
     EXPECT_TRUE(waitForToast(QStringLiteral("Kirjautuminen tarvitaan"),
         QString::fromUtf8("Palvelun Oura yhdistäminen vaatii Velmora-tilin. Kirjaudu sisään "
-                          "sivupalkin alaosan ”Sign In” -painikkeella ja yhdistä sitten "
+                          "sivupalkin alaosan ”Kirjaudu sisään” -painikkeella ja yhdistä sitten "
                           "uudelleen.")));
     ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
     settle();
