@@ -376,6 +376,43 @@ ValueMap keptArguments(const ValueMap &arguments)
     return value.isMap() ? value.toMap() : ValueMap {{QStringLiteral("preview"), value}};
 }
 
+// The threads serving programs' calls may outlive their run (a slow tool, a call left
+// unawaited); at the program's end they finish before the statics they use, the log first.
+class CallThreads
+{
+public:
+    static void started()
+    {
+        CallThreads &t = instance();
+        std::lock_guard lock(t.m_mutex);
+        ++t.m_running;
+    }
+    static void ended()
+    {
+        CallThreads &t = instance();
+        std::lock_guard lock(t.m_mutex);
+        if (--t.m_running == 0)
+            t.m_ended.notify_all();
+    }
+
+private:
+    CallThreads() { toolLog(); } // made first, so destroyed after this
+    ~CallThreads()
+    {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait_for(lock, std::chrono::seconds(5), [this] { return m_running == 0; });
+    }
+    static CallThreads &instance()
+    {
+        static CallThreads threads;
+        return threads;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    int m_running = 0;
+};
+
 struct RunState
 {
     std::mutex mutex;
@@ -408,6 +445,7 @@ struct RunState
         if (state->serving == kCallThreads)
             return;
         ++state->serving;
+        CallThreads::started();
         std::thread([state] {
             for (;;) {
                 std::function<void()> next;
@@ -415,6 +453,7 @@ struct RunState
                     std::lock_guard lock(state->mutex);
                     if (state->waiting.empty()) {
                         --state->serving;
+                        CallThreads::ended();
                         return;
                     }
                     next = std::move(state->waiting.front());
