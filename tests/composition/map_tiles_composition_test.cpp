@@ -9,6 +9,7 @@
 #include "kit/ui_kit/slippy_map/tile_loader.h"
 #include "kit/ui_kit/slippy_map/tile_source.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "shell/app/startup.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
@@ -17,12 +18,15 @@
 #include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_map/training_session_map.h"
+#include "views/storage_dialogs/restore_backup_dialog.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -153,52 +157,92 @@ TEST_F(MapTilesComposition, quitting_while_the_tile_server_never_answers_ends_at
 {
     // A server that takes the connection and never answers holds every tile fetch; the end of
     // the program waits for the running work, so it must end those fetches instead of waiting.
-    // In a process started for it: the end of the application object, which this process meets
-    // only once, is part of the quit.
+    // Each quit in a process started for it: the end of the application object, which a process
+    // meets only once, is part of the quit.
+    enum class Way { quitItem, restoreEnd };
+    const struct
+    {
+        const char *name;
+        Way way;
+    } quits[] = {
+        // The window closes first, and its maps with it.
+        {"the quit item", Way::quitItem},
+        // The restore's "Close App" ends the loop with the window still open: its maps, and
+        // their fetches, are still there when the application object ends.
+        {"the restore's Close App", Way::restoreEnd},
+    };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const auto fail = [](const char *why) {
-                std::fprintf(stderr, "%s\n", why);
-                std::_Exit(1);
-            };
-            test::SilentServer silent;
+    for (const auto &quit : quits) {
+        SCOPED_TRACE(quit.name);
+        EXPECT_EXIT(
             {
-                QSettingsPreferencesStore preferences(
-                    homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
-                if (preferences.setString(QString::fromLatin1(kMapTileServerKey), silent.baseUrl())
-                        .isFailure())
-                    fail("the tile server was not set");
-            }
-            if (startApp() == nullptr
-                || !service<TileSource>()->lightUrlTemplate.startsWith(silent.baseUrl()))
-                fail("the program did not start with the silent tile server");
-            showRunningDashboard();
-            if (HasFailure())
-                fail("the running dashboard did not show");
-            if (!waitUntil([&] { return silent.acceptedCount() > 0; }, 30000))
-                fail("the map never asked the server");
-            // The quit item while the fetches are held: the event loop ends, the window goes,
-            // the writes and the shared work are finished; then the application object's end,
-            // as when the program's main returns.
-            quitApp(Quit::controlQ);
-            if (HasFailure())
-                fail("the quit did not end the program's loop");
-            QElapsedTimer ending;
-            ending.start();
-            qt_call_post_routines();
-            // Every tile fetch has returned once the end is over: a fetch the quit did not
-            // stop ends only at its 10 s connect or 15 s receive limit.
-            TileLoader::tileWork().pool().waitForDone();
-            const qint64 endedMs = ending.elapsed();
-            std::printf("[ figure ] the end with every tile fetch held: %lld ms\n",
-                static_cast<long long>(endedMs));
-            std::fflush(stdout);
-            if (endedMs >= 5000)
-                fail("the end waited for the stuck fetches");
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+                const auto fail = [](const char *why) {
+                    std::fprintf(stderr, "%s\n", why);
+                    std::_Exit(1);
+                };
+                test::SilentServer silent;
+                {
+                    QSettingsPreferencesStore preferences(
+                        homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
+                    if (preferences
+                            .setString(QString::fromLatin1(kMapTileServerKey), silent.baseUrl())
+                            .isFailure())
+                        fail("the tile server was not set");
+                }
+                if (startApp() == nullptr
+                    || !service<TileSource>()->lightUrlTemplate.startsWith(silent.baseUrl()))
+                    fail("the program did not start with the silent tile server");
+                showRunningDashboard();
+                if (HasFailure())
+                    fail("the running dashboard did not show");
+                if (!waitUntil([&] { return silent.acceptedCount() > 0; }, 30000))
+                    fail("the map never asked the server");
+                if (quit.way == Way::quitItem) {
+                    // The event loop ends, the window goes, the writes and the shared work are
+                    // finished.
+                    quitApp(Quit::controlQ);
+                    if (HasFailure())
+                        fail("the quit did not end the program's loop");
+                } else {
+                    showRestoreSuccessAndExit(window(), RestoreDialogServices {});
+                    QPushButton *closeApp = nullptr;
+                    if (!waitUntil([&] {
+                            for (auto *button : window()->findChildren<QPushButton *>())
+                                if (button->isVisible() && button->text() == "Close App")
+                                    closeApp = button;
+                            return closeApp != nullptr;
+                        }))
+                        fail("the restore's end showed no Close App");
+                    closeApp->click();
+                    QTimer backstop;
+                    backstop.setSingleShot(true);
+                    QObject::connect(&backstop, &QTimer::timeout,
+                        [fail] { fail("Close App did not end the program's loop"); });
+                    backstop.start(60000);
+                    QCoreApplication::exec();
+                    backstop.stop();
+                    if (window() == nullptr || !window()->isVisible())
+                        fail("the window was to stay open through the loop's end");
+                    // What the program runs once its loop has returned.
+                    shutdownVelmora(ServiceRegistry::instance(), BackgroundWork::instance());
+                }
+                // Then the application object's end, as when the program's main returns.
+                QElapsedTimer ending;
+                ending.start();
+                qt_call_post_routines();
+                // Every tile fetch has returned once the end is over: a fetch the quit did not
+                // stop ends only at its 10 s connect or 15 s receive limit.
+                TileLoader::tileWork().pool().waitForDone();
+                const qint64 endedMs = ending.elapsed();
+                std::printf("[ figure ] %s, the end with every tile fetch held: %lld ms\n",
+                    quit.name, static_cast<long long>(endedMs));
+                std::fflush(stdout);
+                if (endedMs >= 5000)
+                    fail("the end waited for the stuck fetches");
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(MapTilesComposition, a_ride_opens_whole_while_its_tiles_never_arrive)

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -108,6 +109,44 @@ protected:
         return saved.isSuccess() ? std::optional(saved.value()) : std::nullopt;
     }
 
+    /// The route page once its data has come (and `also` holds for it); null when it does not.
+    RouteDetailPage *loadedRoutePage(const std::function<bool(RouteDetailPage &)> &also = {})
+    {
+        RouteDetailPage *page = nullptr;
+        const bool loaded = waitUntil(
+            [&] {
+                page = window()->findChild<RouteDetailPage *>();
+                return page && !page->isLoading() && (!also || also(*page));
+            },
+            20000);
+        return loaded ? page : nullptr;
+    }
+
+    /// The session's details once they offer "Save as My Route"; null when they do not.
+    TrainingSessionDetails *detailsOfferingSaveAsRoute(const QString &sessionId)
+    {
+        service<SessionDetailsOpener>()->open(sessionId);
+        TrainingSessionDetails *details = nullptr;
+        const bool offered = waitUntil(
+            [&] {
+                details = window()->findChild<TrainingSessionDetails *>();
+                return details && visibleWidget(QStringLiteral("action_save_route"));
+            },
+            30000);
+        return offered ? details : nullptr;
+    }
+
+    /// The text field of that name once it shows; null when it does not.
+    VelmoraTextField *shownField(const QString &objectName)
+    {
+        VelmoraTextField *field = nullptr;
+        waitUntil([&] {
+            field = qobject_cast<VelmoraTextField *>(visibleWidget(objectName));
+            return field != nullptr;
+        });
+        return field;
+    }
+
     LoopbackTileServer m_tiles;
 };
 
@@ -122,23 +161,13 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
     ASSERT_TRUE(latest.isSuccess() && !latest.value().isEmpty());
     const QString sessionId = latest.value().front().value(u"id").toString();
 
-    service<SessionDetailsOpener>()->open(sessionId);
-    TrainingSessionDetails *details = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            details = window()->findChild<TrainingSessionDetails *>();
-            return details && visibleWidget(QStringLiteral("action_save_route"));
-        },
-        30000))
-        << "the details offer no \"Save as My Route\"";
+    TrainingSessionDetails *details = detailsOfferingSaveAsRoute(sessionId);
+    ASSERT_NE(details, nullptr) << "the details offer no \"Save as My Route\"";
     EXPECT_FALSE(details->matchedRoute());
 
     click(visibleWidget(QStringLiteral("action_save_route")));
-    VelmoraTextField *name = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        name = qobject_cast<VelmoraTextField *>(visibleWidget(QStringLiteral("routeNameField")));
-        return name != nullptr;
-    }));
+    VelmoraTextField *name = shownField(QStringLiteral("routeNameField"));
+    ASSERT_NE(name, nullptr);
     const QString type = latest.value().front().value(u"type").toString().toLower();
     EXPECT_TRUE(name->text().startsWith(type.left(1).toUpper() + type.mid(1) + " - "))
         << name->text().toStdString();
@@ -177,13 +206,8 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
 
     // The route page, from the badge's action.
     click(visibleWidget(QStringLiteral("action_view_route")));
-    RouteDetailPage *page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading();
-        },
-        20000));
+    RouteDetailPage *page = loadedRoutePage();
+    ASSERT_NE(page, nullptr) << "the route page did not load";
     // The page shows its map once the push has placed it, a turn or more after its data.
     ASSERT_TRUE(waitUntil([&] { return page->routeMap()->isVisible(); }));
     EXPECT_EQ(page->matches().size(), 1u);
@@ -198,12 +222,8 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
     EXPECT_EQ(page->step(), RouteDetailPage::CreationStep::pickingEnd);
     grabBoth(window(), QStringLiteral("routes_detail_picking"));
     page->routeMap()->tapAt(points[10]);
-    VelmoraTextField *sectionName = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        sectionName
-            = qobject_cast<VelmoraTextField *>(visibleWidget(QStringLiteral("sectionNameField")));
-        return sectionName != nullptr;
-    }));
+    VelmoraTextField *sectionName = shownField(QStringLiteral("sectionNameField"));
+    ASSERT_NE(sectionName, nullptr);
     EXPECT_EQ(sectionName->text(), QStringLiteral("Section 1"));
     sectionName->setText(QStringLiteral("Hill"));
     QTest::keyClick(sectionName->lineEdit(), Qt::Key_Return);
@@ -306,13 +326,8 @@ TEST_F(RoutesComposition, with_garmin_linked_the_route_page_exports_then_updates
     ASSERT_TRUE(saved);
 
     openRouteDetailPage(services, saved.value());
-    RouteDetailPage *page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading();
-        },
-        20000));
+    RouteDetailPage *page = loadedRoutePage();
+    ASSERT_NE(page, nullptr) << "the route page did not load";
     ASSERT_TRUE(page->isGarminConnected());
     QWidget *button = page->findChild<QWidget *>(QStringLiteral("exportToGarminButton"));
     ASSERT_NE(button, nullptr);
@@ -338,13 +353,10 @@ TEST_F(RoutesComposition, with_garmin_linked_the_route_page_exports_then_updates
     ASSERT_TRUE(waitUntil([&] { return window()->findChild<RouteDetailPage *>() == nullptr; }));
     ASSERT_FALSE(saved.value().garminCourseId.has_value());
     openRouteDetailPage(services, saved.value());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading()
-                && visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr;
-        },
-        20000));
+    page = loadedRoutePage([&](RouteDetailPage &) {
+        return visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr;
+    });
+    ASSERT_NE(page, nullptr) << "the route page did not load with its export";
     click(visibleWidget(QStringLiteral("exportToGarminButton")));
     ASSERT_TRUE(waitUntil(
         [&] { return backend().requestCount(create + "/course 7") == 2 && !page->isExporting(); },
@@ -407,13 +419,8 @@ TEST_F(RoutesComposition, taps_that_rebuild_the_route_screens_keep_their_widgets
     auto route = getSavedRouteById(*db, routeIds[0]).value();
     ASSERT_TRUE(route.has_value());
     openRouteDetailPage(services, *route);
-    RouteDetailPage *page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading();
-        },
-        20000));
+    RouteDetailPage *page = loadedRoutePage();
+    ASSERT_NE(page, nullptr) << "the route page did not load";
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(waitUntil(
             [&] { return visibleWidget(QStringLiteral("addSectionButton")) != nullptr; }));
@@ -450,13 +457,9 @@ TEST_F(RoutesComposition, each_section_delete_reports_its_own_failure)
         ASSERT_TRUE(insertRouteSection(*db, s).isSuccess());
     }
     openRouteDetailPage(services, saved.value());
-    RouteDetailPage *page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading() && page->sections().size() == 2;
-        },
-        20000));
+    RouteDetailPage *page
+        = loadedRoutePage([](RouteDetailPage &shown) { return shown.sections().size() == 2; });
+    ASSERT_NE(page, nullptr) << "the route page did not load with its two sections";
     ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER keep_sections BEFORE DELETE ON "
                                            "route_sections BEGIN SELECT RAISE(ABORT, 'disk "
                                            "busy'); END"))
@@ -588,13 +591,8 @@ TEST_F(RoutesComposition, the_route_page_shows_its_sections_times_and_matches_an
         waitUntil([&] { return visibleWidget(QStringLiteral("action_view_route")); }, 30000))
         << "the details offer no \"View My Route\"";
     click(visibleWidget(QStringLiteral("action_view_route")));
-    RouteDetailPage *page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading();
-        },
-        20000));
+    RouteDetailPage *page = loadedRoutePage();
+    ASSERT_NE(page, nullptr) << "the route page did not load";
     ASSERT_EQ(page->sections().size(), 2u);
 
     // Each section's summary line.
@@ -818,14 +816,10 @@ TEST_F(RoutesComposition, the_garmin_export_toasts_in_finnish)
     const auto saved = saveRoute(*services, sessionIds().front(), QStringLiteral("Lenkki"));
     ASSERT_TRUE(saved);
     openRouteDetailPage(services, saved.value());
-    RouteDetailPage *page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading()
-                && visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr;
-        },
-        20000));
+    RouteDetailPage *page = loadedRoutePage([&](RouteDetailPage &) {
+        return visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr;
+    });
+    ASSERT_NE(page, nullptr) << "the route page did not load with its export";
     struct Export
     {
         const char *name;
@@ -907,20 +901,11 @@ TEST_F(RoutesComposition, runs_of_one_track_join_its_route_and_are_timed_on_its_
     ASSERT_FALSE(movedId.isEmpty());
 
     // "Save as My Route" from the first run: the moved copy stored before it joins the route.
-    service<SessionDetailsOpener>()->open(runId);
-    TrainingSessionDetails *details = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            details = window()->findChild<TrainingSessionDetails *>();
-            return details && visibleWidget(QStringLiteral("action_save_route"));
-        },
-        30000));
+    TrainingSessionDetails *details = detailsOfferingSaveAsRoute(runId);
+    ASSERT_NE(details, nullptr) << "the details offer no \"Save as My Route\"";
     click(visibleWidget(QStringLiteral("action_save_route")));
-    VelmoraTextField *name = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        name = qobject_cast<VelmoraTextField *>(visibleWidget(QStringLiteral("routeNameField")));
-        return name != nullptr;
-    }));
+    VelmoraTextField *name = shownField(QStringLiteral("routeNameField"));
+    ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("Shore"));
     QTest::keyClick(name->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return details->matchedRoute().has_value(); }, 30000));
@@ -936,13 +921,8 @@ TEST_F(RoutesComposition, runs_of_one_track_join_its_route_and_are_timed_on_its_
 
     // A section by two taps: both runs already on the route are timed on it.
     click(visibleWidget(QStringLiteral("action_view_route")));
-    RouteDetailPage *page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = window()->findChild<RouteDetailPage *>();
-            return page && !page->isLoading();
-        },
-        20000));
+    RouteDetailPage *page = loadedRoutePage();
+    ASSERT_NE(page, nullptr) << "the route page did not load";
     ASSERT_TRUE(waitUntil([&] { return page->routeMap()->isVisible(); }));
     EXPECT_EQ(page->matches().size(), 2u);
     click(visibleWidget(QStringLiteral("addSectionButton")));
@@ -950,12 +930,8 @@ TEST_F(RoutesComposition, runs_of_one_track_join_its_route_and_are_timed_on_its_
     ASSERT_GT(points.size(), 1000u);
     page->routeMap()->tapAt(points[300]);
     page->routeMap()->tapAt(points[700]);
-    VelmoraTextField *sectionName = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        sectionName
-            = qobject_cast<VelmoraTextField *>(visibleWidget(QStringLiteral("sectionNameField")));
-        return sectionName != nullptr;
-    }));
+    VelmoraTextField *sectionName = shownField(QStringLiteral("sectionNameField"));
+    ASSERT_NE(sectionName, nullptr);
     QTest::keyClick(sectionName->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return page->sections().size() == 1; }, 20000));
     const QString sectionId = page->sections().front().id;

@@ -1,14 +1,13 @@
 // A backup while the disk of its temporary copies fills for a moment (another program's file
 // takes the room, then goes): whichever write is refused, a set is published whole (both
 // stores, their checksums as written) or not at all, and a backup that made none says why.
-#include "core/foundation/common/storage/in_memory_stores.h"
 #include "core/foundation/types/clock.h"
 #include "full_disk.h"
+#include "storage_dialogs/backup_fixture.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/backup/file_verification_utils.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
-#include "stores/samples/icloud_backup/cloud_documents_folder.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 #include "support/temp_dir.h"
 
@@ -21,50 +20,27 @@
 namespace velmora::test {
 namespace {
 
-class BackupFolderCloud final : public CloudDocumentsFolder
-{
-public:
-    explicit BackupFolderCloud(QString path) : m_path(std::move(path)) { }
-    Result<bool> isICloudAvailable() const override { return true; }
-    Result<std::optional<QString>> getICloudDocumentsPath() const override
-    {
-        return std::optional<QString>(m_path);
-    }
-
-private:
-    QString m_path;
-};
-
 class FullDiskBackupSet : public TempDirTest
 {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(path(QStringLiteral("app")));
-        QDir().mkpath(path(QStringLiteral("tmp")));
-        registry.replace<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(path("app")));
-        auto samples = std::make_shared<DuckDBService>(path("app"));
-        ASSERT_TRUE(samples->initialize().isSuccess());
-        registry.replace<DuckDBService>(samples);
-        ASSERT_TRUE(registry.find<VelmoraDatabase>()
+        ASSERT_TRUE(world.db()
                         ->execute(QStringLiteral("CREATE TABLE probe (id INTEGER PRIMARY KEY)"))
                         .isSuccess());
         LapSampleMaps lap;
         for (int i = 0; i < 3600; ++i)
             lap.hrSamples[DateTime::utc(2024, 5, 1, 6).add(Duration::seconds(i))] = 120 + i % 40;
-        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(
-            *samples, TrainingSessionSamples {"s1", {TrainingSubSessionSamples {{lap}}}})
+        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*world.registry.find<DuckDBService>(),
+            TrainingSessionSamples {"s1", {TrainingSubSessionSamples {{lap}}}})
                         .isSuccess());
-        env.appDataDirectory = path("app");
-        env.tempDirectory = path("tmp");
-        env.deviceId = "mac-1";
-        env.deviceName = "Test Mac";
-        backups = std::make_unique<ICloudBackupService>(registry, cloud, prefs, env, clock);
+        QDir().mkpath(path(QStringLiteral("tmp")));
+        backups = world.service(QStringLiteral("mac-1"), QStringLiteral("Test Mac"), clock);
     }
     void TearDown() override
     {
         backups.reset();
-        registry.find<DuckDBService>()->close();
+        world.registry.find<DuckDBService>()->close();
     }
 
     // Every published set, checked against its files; the number of them.
@@ -85,12 +61,9 @@ protected:
         return whole;
     }
 
-    ServiceRegistry registry;
-    BackupFolderCloud cloud {path("icloud")};
-    InMemoryPreferencesStore prefs;
-    BackupEnvironment env;
+    BackupWorld world {path()};
     FixedClock clock {DateTime::local(2024, 5, 1, 10, 0)};
-    std::unique_ptr<ICloudBackupService> backups;
+    std::shared_ptr<ICloudBackupService> backups;
 };
 
 TEST_F(FullDiskBackupSet, a_set_is_published_whole_or_not_at_all_and_a_refused_one_says_why)

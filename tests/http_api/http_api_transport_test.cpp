@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,6 +62,15 @@ public:
     RawConnection &operator=(const RawConnection &) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    /// The port this end was given.
+    int localPort() const
+    {
+        sockaddr_in own {};
+        socklen_t size = sizeof(own);
+        if (::getsockname(m_fd, reinterpret_cast<sockaddr *>(&own), &size) != 0)
+            return -1;
+        return ntohs(own.sin_port);
+    }
     bool send(const std::string &text) const
     {
         return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
@@ -126,6 +136,35 @@ private:
     int m_fd = -1;
     std::string m_received;
 };
+
+/// The server's end of the connection from clientPort, found among this process's descriptors
+/// (the server runs here): whether the kernel holds it with TCP_NODELAY. -1 when none is found.
+int serverEndNoDelay(int serverPort, int clientPort)
+{
+    const auto portOf = [](int fd, bool peer) {
+        sockaddr_in address {};
+        socklen_t size = sizeof(address);
+        const int got = peer ? ::getpeername(fd, reinterpret_cast<sockaddr *>(&address), &size)
+                             : ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+        return got == 0 && address.sin_family == AF_INET ? int(ntohs(address.sin_port)) : -1;
+    };
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception &) {
+            continue;
+        }
+        if (portOf(fd, false) != serverPort || portOf(fd, true) != clientPort)
+            continue;
+        int noDelay = 0;
+        socklen_t size = sizeof(noDelay);
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size) != 0)
+            return -1;
+        return noDelay != 0 ? 1 : 0;
+    }
+    return -1;
+}
 
 int statusOf(const std::string &answer)
 {
@@ -664,8 +703,16 @@ TEST_F(HttpApiTransportTest, honest_clients_are_answered_while_others_stall_the_
 TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)
 {
     startServer();
-    // Twenty sequential requests on one connection. With Nagle's algorithm on, the body of each
-    // answer waited for the client's delayed acknowledgement of its headers, about 40 ms.
+    // An answer goes out as its headers and then its body: with Nagle's algorithm on the
+    // server's end, the body waits for the client's delayed acknowledgement of the headers,
+    // about 40 ms a request. The kernel says whether it is off on that end.
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\n" + host() + "\r\n"));
+    ASSERT_EQ(statusOf(connection.receiveAnswer()), 200);
+    EXPECT_EQ(serverEndNoDelay(server->port(), connection.localPort()), 1)
+        << "the server's end of the connection waits for acknowledgements (or was not found)";
+
+    // Twenty sequential requests on one connection; their time is a figure only.
     client->set_keep_alive(true);
     const auto started = SteadyClock::now();
     for (int i = 0; i < 20; ++i) {
@@ -673,10 +720,12 @@ TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)
         ASSERT_TRUE(r);
         ASSERT_EQ(r->status, 200);
     }
-    EXPECT_LT(SteadyClock::now() - started, 400ms);
+    std::printf("[ figure ] twenty requests on one connection: %lld ms\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - started)
+                .count()));
 
     // More requests than the library's default of five per connection, on one socket.
-    RawConnection connection(server->port());
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\n" + host() + "\r\n"));

@@ -113,17 +113,8 @@ void expectSameSeries(
     }
 }
 
-class FitRoundTrip : public test::SessionStoresTest
+class FitRoundTrip : public test::SessionRepositoryTest
 {
-protected:
-    void SetUp() override
-    {
-        openStores();
-        if (HasFatalFailure())
-            return;
-        m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
-    }
-    std::unique_ptr<TrainingSessionRepository> m_repo;
 };
 
 TEST_F(FitRoundTrip, every_fit_fixture_reads_back_as_it_was_parsed)

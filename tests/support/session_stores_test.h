@@ -4,6 +4,7 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,21 @@ protected:
     ServiceRegistry m_registry;
     std::unique_ptr<VelmoraDatabase> m_db;
     std::shared_ptr<DuckDBService> m_samples;
+};
+
+/// Both stores and the repository that keeps sessions in them.
+class SessionRepositoryTest : public SessionStoresTest
+{
+protected:
+    void SetUp() override
+    {
+        openStores();
+        if (HasFatalFailure())
+            return;
+        m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
+    }
+
+    std::unique_ptr<TrainingSessionRepository> m_repo;
 };
 
 } // namespace velmora::test

@@ -86,17 +86,9 @@ TrainingSession makeSession(const QString &id, int64_t start = kTrainingSessionR
     return s;
 }
 
-class TrainingSessionRepositoryTest : public test::SessionStoresTest
+class TrainingSessionRepositoryTest : public test::SessionRepositoryTest
 {
 protected:
-    void SetUp() override
-    {
-        openStores();
-        if (HasFatalFailure())
-            return;
-        m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
-    }
-
     int64_t count(const QString &sql, const ValueList &params = {})
     {
         auto rows = m_db->select(sql, params);
@@ -124,8 +116,6 @@ protected:
                                             : std::nullopt;
         return s;
     }
-
-    std::unique_ptr<TrainingSessionRepository> m_repo;
 };
 
 TEST_F(TrainingSessionRepositoryTest, SessionWithSegmentsLapsDeviceAndSamplesLoadsBackEqual)
