@@ -36,12 +36,15 @@ INSTALLED = bin/velmora lib/velmora/libvelmora_app.so lib/velmora/libduckdb.so \
 	lib/velmora/velmora-script-worker share/applications/velmora.desktop \
 	share/icons/hicolor/scalable/apps/velmora.svg
 
-# Builds what is not built yet (configuring only a folder that is not), so that `sudo make
-# install` after `make build-app` writes nothing into the build folder as root.
+# Builds what is not built yet (configuring only a folder that is not). Under sudo, what the
+# build and the install wrote into the build folder (the build log, the list of installed files)
+# is given back to the clone's owner: a root-owned file there stops their next `make`.
 install:
 	@[ -f $(BUILD_DIR)/build.ninja ] || $(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora velmora-script-worker
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@if [ "$$(id -u)" = 0 ] && [ "$$(stat -c %u .)" != 0 ]; then \
+		find $(BUILD_DIR) -user 0 -exec chown -h --reference=. {} +; fi
 
 # Removes what install put there (the user's data stays where the program keeps it).
 uninstall:
