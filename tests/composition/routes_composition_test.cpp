@@ -109,14 +109,19 @@ protected:
         return saved.isSuccess() ? std::optional(saved.value()) : std::nullopt;
     }
 
-    /// The route page once its data has come (and `also` holds for it); null when it does not.
-    RouteDetailPage *loadedRoutePage(const std::function<bool(RouteDetailPage &)> &also = {})
+    /// A route page other than `besides` once its data has come (and `also` holds for it); null
+    /// when none does.
+    RouteDetailPage *loadedRoutePage(const std::function<bool(RouteDetailPage &)> &also = {},
+        const RouteDetailPage *besides = nullptr)
     {
         RouteDetailPage *page = nullptr;
         const bool loaded = waitUntil(
             [&] {
-                page = window()->findChild<RouteDetailPage *>();
-                return page && !page->isLoading() && (!also || also(*page));
+                page = nullptr;
+                for (auto *shown : window()->findChildren<RouteDetailPage *>())
+                    if (shown != besides && !shown->isLoading() && (!also || also(*shown)))
+                        page = shown;
+                return page != nullptr;
             },
             20000);
         return loaded ? page : nullptr;
@@ -253,15 +258,8 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
     openRouteDetailPage(
         std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry())),
         *details->matchedRoute());
-    RouteDetailPage *again = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (auto *p : window()->findChildren<RouteDetailPage *>())
-                if (p != page && !p->isLoading())
-                    again = p;
-            return again != nullptr;
-        },
-        20000));
+    RouteDetailPage *again = loadedRoutePage({}, page);
+    ASSERT_NE(again, nullptr) << "the route page did not open again";
     EXPECT_EQ(again->matches().size(), 2u);
     EXPECT_TRUE(
         again->sectionSummary(again->sections().front()).contains(QStringLiteral("· 2 runs")));
@@ -962,15 +960,8 @@ TEST_F(RoutesComposition, runs_of_one_track_join_its_route_and_are_timed_on_its_
 
     // The route page again: three rows, each dated by its run's own day.
     openRouteDetailPage(routeServices(), *details->matchedRoute());
-    RouteDetailPage *again = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (auto *p : window()->findChildren<RouteDetailPage *>())
-                if (p != page && !p->isLoading())
-                    again = p;
-            return again != nullptr;
-        },
-        20000));
+    RouteDetailPage *again = loadedRoutePage({}, page);
+    ASSERT_NE(again, nullptr) << "the route page did not open again";
     auto *table = again->findChild<MatchedSessionsTable *>();
     ASSERT_NE(table, nullptr);
     QStringList dates;
