@@ -113,6 +113,49 @@ TEST(MentionEdits, ChoicesRewriteOnlyTheMention)
     EXPECT_FALSE(cutToken("hi", token));
 }
 
+// A sent message reads its mentions as the records attached with it; what no attachment
+// stands for stays as it was typed.
+TEST(MentionTokens, ASentTextReadsItsMentionsAsTheirRecords)
+{
+    auto run = std::make_shared<TrainingSessionAttachment>();
+    run->trainingSessionId = "1792888200000";
+    run->sportType = "running";
+    run->startTime = DateTime::fromLocalDate(QDate(2026, 10, 25), QTime(9, 0));
+    auto ride = std::make_shared<TrainingSessionAttachment>();
+    ride->trainingSessionId = "17";
+    ride->sportType = "cycling";
+    ride->startTime = DateTime::fromLocalDate(QDate(2026, 10, 24), QTime(9, 0));
+    auto day = std::make_shared<DailyActivityAttachment>(); // attached under its day, not its row
+    day->date = DateTime::fromLocalDate(QDate(2026, 10, 20), QTime(0, 0));
+    auto plan = std::make_shared<TrainingSessionTemplateAttachment>();
+    plan->templateId = "t1";
+    plan->templateName = "4*5_min [hard]";
+    const QList<AgentAttachmentRef> all {ride, run, day, plan};
+    struct Case
+    {
+        QString typed;
+        QList<AgentAttachmentRef> attachments;
+        QString shown;
+    };
+    const std::vector<Case> cases {
+        {"Compare @training/1792888200000", all, "Compare Running on 2026\\-10\\-25"},
+        {"@training/17 and @training/1792888200000 ok", all,
+            "Cycling on 2026\\-10\\-24 and Running on 2026\\-10\\-25 ok"},
+        {"steps @activity/412", all, "steps Daily activity on 2026\\-10\\-20"},
+        // A name is shown as written, not as markup.
+        {"do @template/t1", all, "do Template: 4\\*5\\_min \\[hard\\]"},
+        // Typed by hand, or its attachment removed: no record to read it as.
+        {"@training/999 x", {}, "@training/999 x"},
+        {"@training/999 x", all, "@training/999 x"},
+        {"@sleep/n1", all, "@sleep/n1"},
+        {"no mention", all, "no mention"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(readableMentions(c.typed, c.attachments), c.shown);
+    }
+}
+
 // Many nights read "Sleep" with their length: the day under the name tells them apart, and a
 // preview that names its day already is not given it twice.
 TEST(MentionOptions, APreviewIsLedByItsDay)

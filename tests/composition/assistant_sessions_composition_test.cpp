@@ -15,6 +15,8 @@
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_math.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "support/app_composition_fixture.h"
@@ -548,6 +550,84 @@ TEST_F(AssistantSessionsComposition, at_training_on_the_assistant_page_offers_th
     ASSERT_EQ(chat->page()->pendingAttachments().size(), 1u);
     EXPECT_EQ(chat->page()->pendingAttachments()[0]->type(), AgentAttachmentType::trainingSession);
     EXPECT_TRUE(input->text().startsWith(QStringLiteral("Compare @training/")));
+}
+
+TEST_F(AssistantSessionsComposition, a_sent_mention_reads_as_the_session_it_stands_for)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const QDate day(2026, 10, 25);
+    ASSERT_EQ(importFiles({writeReferenceSession(
+                  QStringLiteral("mentioned-run.fit"), DateTime::fromLocalDate(day, {9, 0}))}),
+        1);
+    startSessions(QStringLiteral("mention-1"));
+    backend().on("POST", kStream,
+        FakeResponse::eventStream({line(R"({"type":"assistant_message_start"})"),
+            line(R"({"type":"assistant_text_delta","delta":"Compared."})"),
+            line(R"({"type":"done"})")}));
+    AgentChatApp *chat = assistantPage();
+    ASSERT_NE(chat, nullptr);
+    AgentChatInputWidget *input = chat->page()->composer();
+    input->field()->setFocus();
+    QTest::keyClicks(input->field(), QStringLiteral("Compare @training/"));
+    // The stored run, not the domain offered while "@t" was typed.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto &options = input->mentionOptions();
+            return options.size() == 1
+                && !dynamic_cast<const DomainSuggestionResult *>(options[0].get());
+        },
+        20000));
+    input->chooseOption(0);
+    settle();
+    ASSERT_EQ(chat->page()->pendingAttachments().size(), 1u);
+    QTest::keyClicks(input->field(), QStringLiteral(" with_last_week"));
+    settle();
+    ASSERT_EQ(chat->page()->pendingAttachments().size(), 1u);
+    const QString typed = input->text();
+    ASSERT_TRUE(typed.startsWith(QStringLiteral("Compare @training/"))) << typed.toStdString();
+    QTest::keyClick(input->field(), Qt::Key_Return);
+
+    // The bubble of the user's message, once the answer has come.
+    ASSERT_TRUE(waitUntil([&] { return !chat->notifier()->state().isLoading; }, 20000));
+    const auto &messages = chat->notifier()->state().currentConversation->messages;
+    ASSERT_GE(messages.size(), 2);
+    const AgentMessage sent = messages.first();
+    ASSERT_EQ(sent.type, AgentMessageType::user);
+    EXPECT_EQ(sent.content, typed) << "the stored text keeps the mention";
+    QString shown;
+    ASSERT_TRUE(waitUntil([&] {
+        AgentMessageWidget *view = chat->page()->messageView(sent.id);
+        QWidget *bubble = view ? view->findChild<QWidget *>("userBubble") : nullptr;
+        shown.clear();
+        if (bubble)
+            for (auto *text : bubble->findChildren<VelmoraMarkdownView *>())
+                shown += text->plainText();
+        return !shown.isEmpty();
+    }));
+    EXPECT_EQ(shown.toStdString(), "Compare Running on 2026-10-25 with_last_week");
+    // Each theme once the chat has drawn both messages anew in it.
+    for (bool dark : {false, true}) {
+        std::vector<int> rebuilds;
+        for (const AgentMessage &m : messages)
+            rebuilds.push_back(chat->page()->messageView(m.id)->fullRebuilds());
+        service<ThemeController>()->setDarkMode(dark);
+        waitUntil([&] {
+            for (size_t i = 0; i < rebuilds.size(); ++i) {
+                AgentMessageWidget *view = chat->page()->messageView(messages[qsizetype(i)].id);
+                if (!view || (dark && view->fullRebuilds() == rebuilds[i]))
+                    return false;
+            }
+            return true;
+        });
+        settle();
+        saveGrab(
+            window(), QStringLiteral("assistant_sent_mention_%1").arg(dark ? "dark" : "light"));
+    }
+    service<ThemeController>()->setDarkMode(false);
+    // What goes to the service still names the record by its id.
+    const auto posted = backend().requestsTo(kStream);
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_TRUE(posted.last().body.contains("@training/")) << posted.last().body.toStdString();
 }
 
 TEST_F(AssistantSessionsComposition, texts_from_the_backend_are_shown_as_written)

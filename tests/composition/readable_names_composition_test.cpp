@@ -19,6 +19,7 @@
 #include "stores/database/velmora_database.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
+#include "support/table_column_cells.h"
 #include "support/wait_until.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_explorer/explorer_page.h"
@@ -61,13 +62,7 @@ protected:
     /// The texts of the column whose header reads `header`, top to bottom.
     static QStringList column(VelmoraDataTable *table, const QString &header)
     {
-        QStringList cells;
-        QAbstractItemModel *model = table->model();
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == header)
-                for (int r = 0; r < model->rowCount(); ++r)
-                    cells << table->cellText(r, c);
-        return cells;
+        return tableColumnCells(table, header);
     }
 
     QStringList chipLabels()

@@ -15,6 +15,7 @@
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
+#include "support/table_column_cells.h"
 #include "support/wait_until.h"
 #include "views/session_details/view/training_session_details.h"
 
@@ -69,29 +70,35 @@ protected:
     /// The running dashboard's Recent Runs table once its rows are in.
     VelmoraDataTable *recentRunsTable(int rows)
     {
+        return premadeTable(
+            0, QStringLiteral("Running Dashboard"), QStringLiteral("Recent Runs"), rows);
+    }
+
+    /// That premade dashboard's table of that title once its rows are in.
+    VelmoraDataTable *premadeTable(
+        size_t premadeIndex, const QString &dashboard, const QString &title, int rows)
+    {
         auto home = service<HomePageController>();
         const auto premade = premadeDashboards(true);
         bool added = false;
-        home->addDashboards(
-            {{QStringLiteral("Running Dashboard"), premade[0].second}}, [&] { added = true; });
+        home->addDashboards({{dashboard, premade[premadeIndex].second}}, [&] { added = true; });
         EXPECT_TRUE(waitUntil([&] { return added; }));
         bool switched = false;
-        home->switchToDashboard(
-            QStringLiteral("Running Dashboard"), false, [&] { switched = true; });
+        home->switchToDashboard(dashboard, false, [&] { switched = true; });
         EXPECT_TRUE(waitUntil([&] { return switched; }));
         EXPECT_NE(showPage(0), nullptr);
         VelmoraDataTable *table = nullptr;
         EXPECT_TRUE(waitUntil(
             [&] {
                 for (auto *tile : window()->findChildren<DashboardWidgetWithActionButtons *>())
-                    if (tile->isVisible() && tile->document().title() == "Recent Runs")
+                    if (tile->isVisible() && tile->document().title() == title)
                         for (auto *t : tile->findChildren<VelmoraDataTable *>())
                             if (t->model() && t->model()->rowCount() >= rows)
                                 table = t;
                 return table != nullptr;
             },
             30000))
-            << "no Recent Runs table with " << rows << " rows";
+            << "no " << title.toStdString() << " table with " << rows << " rows";
         settle();
         return table;
     }
@@ -99,13 +106,7 @@ protected:
     /// The cells of the column of that metric key, top to bottom.
     static QStringList column(VelmoraDataTable *table, const QString &key)
     {
-        QStringList cells;
-        QAbstractItemModel *model = table->model();
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString() == key)
-                for (int r = 0; r < model->rowCount(); ++r)
-                    cells << table->cellText(r, c);
-        return cells;
+        return tableColumnCells(table, key, Qt::ToolTipRole);
     }
 };
 
@@ -131,6 +132,58 @@ TEST_F(RecentRunsTableComposition, two_runs_of_one_day_are_two_rows_with_their_o
         ASSERT_EQ(cells.size(), 3) << key;
         for (const QString &cell : cells)
             EXPECT_TRUE(whole.match(cell).hasMatch()) << key << ": " << cell.toStdString();
+    }
+}
+
+// Both premade tables of sessions: on a day of two sessions each row has its own session's date,
+// newest first, and its own duration, never the day's sum with the date left empty.
+TEST_F(RecentRunsTableComposition, each_premade_sessions_table_dates_two_sessions_of_a_day)
+{
+    ASSERT_NE(startApp({.size = {1600, 1000}}), nullptr);
+    const QDate day = referenceDay();
+    QStringList files;
+    // Runs at 07:00 and 18:00, rides at 10:00 and 20:00: a session's id is its start.
+    struct Start
+    {
+        int dayOffset;
+        int runHour;
+        int rideHour;
+    };
+    for (const Start &at : {Start {-1, 7, 10}, Start {0, 7, 10}, Start {0, 18, 20}})
+        for (bool ride : {false, true}) {
+            const int hour = ride ? at.rideHour : at.runHour;
+            files << writeReferenceSession(QStringLiteral("%1-%2-%3.fit")
+                                               .arg(ride ? "ride" : "run")
+                                               .arg(at.dayOffset)
+                                               .arg(hour),
+                DateTime::fromLocalDate(day.addDays(at.dayOffset), QTime(hour, 0)), ride);
+        }
+    ASSERT_EQ(importFiles(files), 6);
+    struct Case
+    {
+        size_t premade;
+        QString dashboard;
+        QString title;
+        QString duration; // one session's: a run lasts 30 minutes, a ride 90
+    };
+    const std::vector<Case> cases {
+        {0, QStringLiteral("Running Dashboard"), QStringLiteral("Recent Runs"), "00:30:00"},
+        {1, QStringLiteral("Cycling Dashboard"), QStringLiteral("Recent Rides"), "01:30:00"},
+    };
+    const QString today = day.toString(Qt::ISODate);
+    const QString before = day.addDays(-1).toString(Qt::ISODate);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        VelmoraDataTable *table = premadeTable(c.premade, c.dashboard, c.title, 3);
+        ASSERT_NE(table, nullptr);
+        grabBothThemes(window(),
+            QStringLiteral("premade_sessions_table_%1").arg(c.premade == 0 ? "runs" : "rides"));
+        EXPECT_EQ(
+            tableColumnCells(table, QStringLiteral("Date")), (QStringList {today, today, before}))
+            << tableColumnCells(table, QStringLiteral("Date")).join(", ").toStdString();
+        EXPECT_EQ(column(table, QStringLiteral("training.duration")),
+            (QStringList {c.duration, c.duration, c.duration}))
+            << column(table, QStringLiteral("training.duration")).join(", ").toStdString();
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/types/readable_names.h"
+#include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_math.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace velmora {
@@ -226,6 +228,53 @@ std::vector<MentionToken> findMentionTokens(const QString &text, const MentionHi
         tokens.push_back(std::move(token));
     }
     return tokens;
+}
+
+namespace {
+
+QString readableName(const AgentAttachment &attachment)
+{
+    const QString datePattern = QStringLiteral("yyyy-MM-dd");
+    if (const auto *session = dynamic_cast<const TrainingSessionAttachment *>(&attachment))
+        return tx(l10n::achMentionSessionOn)
+            .arg(session->sportType ? sportDisplayName(*session->sportType)
+                                    : tx(l10n::sportTraining),
+                QLocale().toString(session->startTime.toQDateTime(), datePattern));
+    return attachment.getPreviewText(datePattern);
+}
+
+} // namespace
+
+QString readableMentions(const QString &text, const QList<AgentAttachmentRef> &attachments)
+{
+    const std::vector<MentionToken> tokens = findMentionTokens(text, {});
+    if (tokens.empty() || attachments.isEmpty())
+        return text;
+    // A record by its own id; a day's activity is attached under its day, not under the row id
+    // its mention names, so the first of the message's days not read yet stands for it.
+    std::vector<const AgentAttachment *> chosen(tokens.size(), nullptr);
+    std::vector<bool> used(size_t(attachments.size()), false);
+    for (bool byId : {true, false})
+        for (size_t t = 0; t < tokens.size(); ++t)
+            for (qsizetype i = 0; !chosen[t] && i < attachments.size(); ++i) {
+                const AgentAttachmentRef &a = attachments[i];
+                const AgentAttachmentType type = tokens[t].attachmentType();
+                if (!used[size_t(i)] && a && a->type() == type
+                    && (byId ? a->id() == tokens[t].itemId
+                             : type == AgentAttachmentType::dailyActivity)) {
+                    used[size_t(i)] = true;
+                    chosen[t] = a.get();
+                }
+            }
+    QString out;
+    int from = 0;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        out += text.mid(from, tokens[t].start - from);
+        // The bubble is markdown: a record's own name must not turn into markup.
+        out += chosen[t] ? escapedMarkdown(readableName(*chosen[t])) : tokens[t].text;
+        from = tokens[t].end;
+    }
+    return out + text.mid(from);
 }
 
 static TextEdit replaceMention(

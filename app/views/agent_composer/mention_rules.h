@@ -104,6 +104,9 @@ using MentionHitCache = QHash<QString, domain_search::SearchResultRef>;
 QString mentionText(const QString &domain, const QString &id);
 /// Every "@domain/id" in the text, left to right, each with its cached hit (or none).
 std::vector<MentionToken> findMentionTokens(const QString &text, const MentionHitCache &cache);
+/// The text as a sent message shows it: every mention of one of the message's attachments reads
+/// as that record ("Running on 2026-10-25"); a mention no attachment stands for stays as typed.
+QString readableMentions(const QString &text, const QList<AgentAttachmentRef> &attachments);
 
 /// A text edit: the new text and where the caret goes.
 struct TextEdit

@@ -14,6 +14,7 @@
 #include "views/agent_composer/agent_chat_input_widget.h"
 #include "views/agent_composer/attachment_chips.h"
 #include "views/agent_composer/composer_style.h"
+#include "views/agent_composer/mention_rules.h"
 #include "views/agent_messages/markdown_widget_registry.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
@@ -530,7 +531,9 @@ QWidget *AgentMessageWidget::buildTextContent(const QString &text)
         return box;
     }
     if (user || !m_message.isStreaming) {
-        body = new VelmoraMarkdownBody(text, false, sheet);
+        // The user's own mentions read as the records they stand for, not as their ids.
+        body = new VelmoraMarkdownBody(
+            user ? readableMentions(text, m_message.attachments) : text, false, sheet);
         body->setObjectName(QStringLiteral("messageMarkdown"));
     } else {
         auto *block = new StreamingTextBlock(text, true, sheet);

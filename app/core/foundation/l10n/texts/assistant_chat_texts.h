@@ -280,6 +280,7 @@ namespace velmora::l10n {
     X(achLoadMore, u"Load More", u"Lataa lisää")                                                           \
     X(achMentionTemplate, u"Template", u"Pohja")                                                           \
     X(achMentionPlanned, u"Planned", u"Suunniteltu")                                                       \
+    X(achMentionSessionOn, u"%1 on %2", u"%1 %2")                                                          \
     /* the assistant service's own answers */                                                              \
     X(achServiceUnreachable, u"The assistant's service cannot be reached.",                                \
         u"Avustajan palveluun ei saada yhteyttä.")                                                         \

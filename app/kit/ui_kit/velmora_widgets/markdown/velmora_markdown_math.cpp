@@ -160,7 +160,8 @@ QImage formulaImage(const TexFormula &formula, const QFont &font, const QColor &
     return image;
 }
 
-/// Text that Markdown shows as written.
+} // namespace
+
 QString escapedMarkdown(const QString &text)
 {
     QString out;
@@ -171,8 +172,6 @@ QString escapedMarkdown(const QString &text)
     }
     return out;
 }
-
-} // namespace
 
 VelmoraMarkdownBody::VelmoraMarkdownBody(
     QString text, bool keepLineBreaks, VelmoraMarkdownStyleSheet styleSheet, QWidget *parent)

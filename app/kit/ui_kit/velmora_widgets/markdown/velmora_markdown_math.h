@@ -55,6 +55,9 @@ private:
 /// Only http and https links are opened from rendered Markdown.
 bool velmoraMarkdownLinkMayOpen(const QUrl &url);
 
+/// Text that Markdown shows as written.
+QString escapedMarkdown(const QString &text);
+
 /// Markdown with TeX formulas: Markdown text with its inline formulas set in the lines as
 /// pictures in the paragraph style, block formulas centred on their own lines, 4 px apart; a
 /// formula outside the renderer's subset shows its source between its dollar signs.
