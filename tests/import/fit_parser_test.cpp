@@ -190,6 +190,79 @@ TEST(FitParser, records_outside_laps_go_to_the_nearest_lap_and_a_boundary_to_the
     EXPECT_EQ(laps[1].hrSamples.size(), 1u);
 }
 
+// A record in the times two laps share goes to both, also where the record before went to one of
+// them alone: records in order are mostly placed in the lap of the one before.
+TEST(FitParser, a_record_in_two_laps_goes_to_both)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<int64_t, double>> laps; // start, seconds
+        int64_t lastRecord;
+        std::vector<size_t> recordsPerLap;
+    };
+    const Case cases[] = {
+        {"a lap inside another", {{0, 100}, {20, 20}}, 100, {11, 2}},
+        {"a lap over the end of the one before", {{0, 60}, {50, 50}}, 100, {7, 5}},
+        {"laps back to back", {{0, 60}, {60, 60}}, 120, {7, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FitFixture f;
+        f.fileId(1);
+        for (int64_t t = 0; t <= c.lastRecord; t += 10)
+            f.record(t, 100 + t, 3.0);
+        for (const auto &[start, seconds] : c.laps)
+            f.lap(start, seconds);
+        f.session(0, double(c.lastRecord), 1, QStringLiteral("Run"), 1);
+        auto parsed = parseFit(f.bytes());
+        ASSERT_TRUE(parsed.isSuccess());
+        const auto &laps = parsed.value()->sessions[0].laps;
+        ASSERT_EQ(laps.size(), c.laps.size());
+        for (size_t i = 0; i < laps.size(); ++i) {
+            EXPECT_EQ(laps[i].hrSamples.size(), c.recordsPerLap[i]) << "lap " << i;
+            EXPECT_EQ(laps[i].speedSamples.size(), c.recordsPerLap[i]) << "lap " << i;
+        }
+    }
+}
+
+// A developer field's description is read whatever the walk picks, so the walk over the records
+// sees it too: it is no record and gives no sample, wherever it stands in the file.
+TEST(FitParser, a_developer_field_description_gives_no_samples)
+{
+    for (const int before : {0, 2}) {
+        SCOPED_TRACE(before);
+        FitFixture f;
+        f.fileId(1);
+        for (int t = 0; t < before; ++t)
+            f.record(t * 10, 120, 3.0);
+        DeveloperDataIdMessage developer;
+        ASSERT_TRUE(developer.setValue(3, int64_t(0)));
+        ASSERT_TRUE(f.builder.add(developer));
+        FieldDescriptionMessage description;
+        ASSERT_TRUE(description.setValue(0, int64_t(0)));
+        ASSERT_TRUE(description.setValue(1, int64_t(0)));
+        ASSERT_TRUE(description.setValue(2, int64_t(0x84)));
+        ASSERT_TRUE(description.setValue(3, QStringLiteral("Power")));
+        ASSERT_TRUE(description.setValue(6, int64_t(10)));
+        ASSERT_TRUE(description.setValue(7, int64_t(3)));
+        ASSERT_TRUE(description.setValue(8, QStringLiteral("Watts")));
+        ASSERT_TRUE(f.builder.add(description));
+        for (int t = before; t < 4; ++t)
+            f.record(t * 10, 120, 3.0);
+        f.lap(0, 30);
+        f.session(0, 30, 1, QStringLiteral("Run"), 1);
+        auto parsed = parseFit(f.bytes());
+        ASSERT_TRUE(parsed.isSuccess());
+        const Lap &lap = parsed.value()->sessions.at(0).laps.at(0);
+        EXPECT_EQ(lap.hrSamples.size(), 4u);
+        EXPECT_EQ(lap.speedSamples.size(), 4u);
+        EXPECT_TRUE(lap.positionSamples.empty());
+        EXPECT_TRUE(lap.powerSamples.empty());
+        EXPECT_TRUE(lap.distanceSamples.empty());
+    }
+}
+
 // Records out of time order end up in time order, and of two records at one time the later in
 // the file wins, as when the records come in order.
 TEST(FitParser, records_out_of_order_are_placed_by_time_and_the_later_of_a_time_wins)

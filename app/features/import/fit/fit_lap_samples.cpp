@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -47,41 +48,66 @@ enum Series : size_t {
     seriesCount
 };
 
-// Gives `put` each value of the record: its series, the lap's map and the value.
-template<typename Put> void readRecord(const RecordMessage &r, Put &&put)
+// Gives `put` each value of the record: its series, the lap's map and the value. Only the
+// series its definition carries (`carried`) are read: a field the definition lacks has no value.
+template<typename Put> void readRecord(const RecordMessage &r, uint32_t carried, Put &&put)
 {
-    if (auto v = r.heartRate())
-        put(hr, &LapSampleMaps::hrSamples, int64_t(*v));
-    if (auto v = r.power())
-        put(power, &LapSampleMaps::powerSamples, static_cast<double>(*v));
-    if (auto v = r.enhancedAltitude() ? r.enhancedAltitude() : r.altitude())
-        put(altitude, &LapSampleMaps::altitudeSamples, *v);
-    if (auto lat = r.positionLat(), lon = r.positionLong(); lat && lon)
-        put(position, &LapSampleMaps::positionSamples, GeoPosition {*lat, *lon});
-    if (auto v = r.distance())
-        put(distance, &LapSampleMaps::distanceSamples, *v);
-    if (auto v = r.enhancedSpeed() ? r.enhancedSpeed() : r.speed())
-        put(speed, &LapSampleMaps::speedSamples, *v * kMpsToKmh);
-    if (auto v = r.cadence())
-        put(cadence, &LapSampleMaps::cadenceSamples, static_cast<double>(*v));
-    if (auto v = r.verticalOscillation())
-        put(verticalOscillation, &LapSampleMaps::runningVerticalOscillationSamples, *v);
-    if (auto v = r.stanceTime())
-        put(groundContactTime, &LapSampleMaps::runningGroundContactTimeSamples, *v);
-    if (auto v = r.stepLength())
-        put(strideLength, &LapSampleMaps::runningStrideLengthSamples, *v / 1000.0);
-    if (auto v = r.stanceTimeBalance())
-        put(stanceTimeBalance, &LapSampleMaps::stanceTimeBalanceSamples, *v);
-    if (auto v = r.leftRightBalance())
-        put(leftRightBalance, &LapSampleMaps::leftRightBalanceSamples, static_cast<double>(*v));
-    if (auto v = r.leftTorqueEffectiveness())
-        put(leftTorque, &LapSampleMaps::leftTorqueEffectivenessSamples, *v / 100.0);
-    if (auto v = r.rightTorqueEffectiveness())
-        put(rightTorque, &LapSampleMaps::rightTorqueEffectivenessSamples, *v / 100.0);
-    if (auto v = r.leftPedalSmoothness())
-        put(leftSmoothness, &LapSampleMaps::leftPedalSmoothnessSamples, *v / 100.0);
-    if (auto v = r.rightPedalSmoothness())
-        put(rightSmoothness, &LapSampleMaps::rightPedalSmoothnessSamples, *v / 100.0);
+    const auto has = [carried](Series s) { return (carried & (1u << s)) != 0; };
+    if (has(hr))
+        if (auto v = r.heartRate())
+            put(hr, &LapSampleMaps::hrSamples, int64_t(*v));
+    if (has(power))
+        if (auto v = r.power())
+            put(power, &LapSampleMaps::powerSamples, static_cast<double>(*v));
+    if (has(altitude))
+        if (auto v = r.enhancedAltitude() ? r.enhancedAltitude() : r.altitude())
+            put(altitude, &LapSampleMaps::altitudeSamples, *v);
+    if (has(position))
+        if (auto lat = r.positionLat(), lon = r.positionLong(); lat && lon)
+            put(position, &LapSampleMaps::positionSamples, GeoPosition {*lat, *lon});
+    if (has(distance))
+        if (auto v = r.distance())
+            put(distance, &LapSampleMaps::distanceSamples, *v);
+    if (has(speed))
+        if (auto v = r.enhancedSpeed() ? r.enhancedSpeed() : r.speed())
+            put(speed, &LapSampleMaps::speedSamples, *v * kMpsToKmh);
+    if (has(cadence))
+        if (auto v = r.cadence())
+            put(cadence, &LapSampleMaps::cadenceSamples, static_cast<double>(*v));
+    if (has(verticalOscillation))
+        if (auto v = r.verticalOscillation())
+            put(verticalOscillation, &LapSampleMaps::runningVerticalOscillationSamples, *v);
+    if (has(groundContactTime))
+        if (auto v = r.stanceTime())
+            put(groundContactTime, &LapSampleMaps::runningGroundContactTimeSamples, *v);
+    if (has(strideLength))
+        if (auto v = r.stepLength())
+            put(strideLength, &LapSampleMaps::runningStrideLengthSamples, *v / 1000.0);
+    if (has(stanceTimeBalance))
+        if (auto v = r.stanceTimeBalance())
+            put(stanceTimeBalance, &LapSampleMaps::stanceTimeBalanceSamples, *v);
+    if (has(leftRightBalance))
+        if (auto v = r.leftRightBalance())
+            put(leftRightBalance, &LapSampleMaps::leftRightBalanceSamples, static_cast<double>(*v));
+    if (has(leftTorque))
+        if (auto v = r.leftTorqueEffectiveness())
+            put(leftTorque, &LapSampleMaps::leftTorqueEffectivenessSamples, *v / 100.0);
+    if (has(rightTorque))
+        if (auto v = r.rightTorqueEffectiveness())
+            put(rightTorque, &LapSampleMaps::rightTorqueEffectivenessSamples, *v / 100.0);
+    if (has(leftSmoothness))
+        if (auto v = r.leftPedalSmoothness())
+            put(leftSmoothness, &LapSampleMaps::leftPedalSmoothnessSamples, *v / 100.0);
+    if (has(rightSmoothness))
+        if (auto v = r.rightPedalSmoothness())
+            put(rightSmoothness, &LapSampleMaps::rightPedalSmoothnessSamples, *v / 100.0);
+}
+
+// The laps t belongs to, in `owners`: those of the time before where it alone holds t.
+void placeTime(const LapSampleOwners &locator, int64_t t, std::vector<size_t> &owners)
+{
+    if (owners.size() != 1 || !locator.holdsAlone(owners.front(), t))
+        locator.locate(t, owners);
 }
 
 template<typename V> std::vector<double> valuesOf(const SampleMap<V> &map)
@@ -159,10 +185,9 @@ FitLapSizes sizeLapsFromHints(const std::vector<Lap> &laps, const std::vector<Fi
     for (const FitRecordHint &hint : hints) {
         if (hint.series == 0)
             continue;
-        locator.locate(hint.timeUs, owners);
-        for (size_t series = 0; series < seriesCount; ++series) {
-            if (!(hint.series & (1u << series)))
-                continue;
+        placeTime(locator, hint.timeUs, owners);
+        for (uint32_t bits = hint.series; bits != 0; bits &= bits - 1) {
+            const auto series = size_t(std::countr_zero(bits));
             // A speed gives a pace too.
             sizes.samples += int64_t(owners.size()) * (series == speed ? 2 : 1);
             for (size_t index : owners)
@@ -190,11 +215,11 @@ Result<std::vector<Lap>> fillLapsWithRecords(
     };
     // Appended in file order and sorted once per series where the file was not in time order;
     // of two records at one time the later one's value wins.
-    auto filled = walk([&](const DataMessage &message) -> VoidResult {
+    auto filled = walk([&](const DataMessage &message, uint32_t carried) -> VoidResult {
         const RecordMessage r = recordAt(message);
         const DateTime key = keyOf(r);
-        locator.locate(key.microsecondsSinceEpoch(), owners);
-        readRecord(r, [&](Series series, auto member, auto value) {
+        placeTime(locator, key.microsecondsSinceEpoch(), owners);
+        readRecord(r, carried, [&](Series series, auto member, auto value) {
             values += int64_t(owners.size()) * (series == speed ? 2 : 1);
             for (size_t index : owners) {
                 auto &map = out[index].*member;

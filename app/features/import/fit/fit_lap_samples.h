@@ -17,10 +17,10 @@ inline constexpr int64_t kMaxFitRecordMessages = 100'000;
 /// two laps take counts twice): a day at one second with every series, some 48 MB of samples.
 inline constexpr int64_t kMaxFitSamples = 1'500'000;
 
-/// Calls its argument with every record message of a file, in file order, once; a failure of
-/// the argument ends the walk with it.
-using FitRecordWalk
-    = std::function<VoidResult(const std::function<VoidResult(const DataMessage &)> &each)>;
+/// Calls its argument with every record message of a file, in file order, once, and the series
+/// its definition carries (`fitRecordSeries`); a failure of the argument ends the walk with it.
+using FitRecordWalk = std::function<VoidResult(
+    const std::function<VoidResult(const DataMessage &, uint32_t series)> &each)>;
 
 /// What a walk over the file's record headers saw of one record message, undecoded: its time
 /// (microseconds, 0 for none) and the series its definition carries (bits by `fitRecordSeries`).

@@ -293,10 +293,12 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     // Records of one definition share its series: worked out once per definition.
     int64_t seriesDefinition = -1;
     uint32_t seriesBits = 0;
+    // Known once the file-id is read, which mostly comes first.
+    bool notAnActivity = false;
     const auto choose = [&](const FitRecordHead &head) {
         if (head.globalId != RecordMessage::kGlobalId)
             return FitHeadChoice::decode;
-        if (fileId && !isValidFile(fileId->type()))
+        if (notAnActivity)
             return FitHeadChoice::skip;
         if (int64_t(hints.size()) >= kMaxFitRecordMessages) {
             refused = tooMany(QStringLiteral("records"), kMaxFitRecordMessages);
@@ -314,7 +316,7 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
         bytes,
         [&](const RecordHeader &, const DataMessage &message) -> VoidResult {
             ++spent.messagesDecoded;
-            if (message.isGeneric() || (fileId && !isValidFile(fileId->type())))
+            if (message.isGeneric() || notAnActivity)
                 return {};
             if (auto m = SessionMessage::from(message)) {
                 if (int64_t(sessionMessages.size()) >= kMaxFitSessions)
@@ -326,6 +328,7 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
                 lapMessages.push_back(std::move(*l));
             } else if (!fileId) {
                 fileId = FileIdMessage::from(message);
+                notAnActivity = fileId && !isValidFile(fileId->type());
             }
             return {};
         },
@@ -389,20 +392,31 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
         laps.push_back(lapFromSubSession(subs.front()));
     // The record messages, decoded once in a second walk; the file's CRC was checked by the
     // first.
-    const FitRecordWalk records = [&](const std::function<VoidResult(const DataMessage &)> &each) {
-        ++spent.walks;
-        return FitFile::walk(
-            bytes,
-            [&](const RecordHeader &, const DataMessage &message) -> VoidResult {
-                ++spent.messagesDecoded;
-                return message.isGeneric() ? VoidResult() : each(message);
-            },
-            false,
-            [](const FitRecordHead &head) {
-                return head.globalId == RecordMessage::kGlobalId ? FitHeadChoice::decode
-                                                                 : FitHeadChoice::skip;
-            });
-    };
+    const FitRecordWalk records
+        = [&](const std::function<VoidResult(const DataMessage &, uint32_t)> &each) {
+              ++spent.walks;
+              // The chooser sees each record's definition just before the record is decoded.
+              int64_t definition = -1;
+              uint32_t series = 0;
+              return FitFile::walk(
+                  bytes,
+                  [&](const RecordHeader &, const DataMessage &message) -> VoidResult {
+                      ++spent.messagesDecoded;
+                      // Field descriptions are decoded whatever the chooser says.
+                      return message.globalId() == RecordMessage::kGlobalId ? each(message, series)
+                                                                            : VoidResult();
+                  },
+                  false,
+                  [&](const FitRecordHead &head) {
+                      if (head.globalId != RecordMessage::kGlobalId)
+                          return FitHeadChoice::skip;
+                      if (head.definitionNumber != definition) {
+                          definition = head.definitionNumber;
+                          series = fitRecordSeries(*head.definition);
+                      }
+                      return FitHeadChoice::decode;
+                  });
+          };
     auto filled = fillLapsWithRecords(laps, sizeLapsFromHints(laps, hints), records);
     if (counts)
         *counts = spent;

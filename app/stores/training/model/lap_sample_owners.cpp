@@ -16,7 +16,7 @@ LapSpan storedLapSpan(const Lap &lap)
     return storedLapSpan(lap.startTime.secondsSinceEpoch(), lap.endTime.secondsSinceEpoch());
 }
 
-LapSampleOwners::LapSampleOwners(const std::vector<LapSpan> &laps)
+LapSampleOwners::LapSampleOwners(const std::vector<LapSpan> &laps) : m_byIndex(laps)
 {
     m_spans.reserve(laps.size());
     for (size_t i = 0; i < laps.size(); ++i)
@@ -28,6 +28,9 @@ LapSampleOwners::LapSampleOwners(const std::vector<LapSpan> &laps)
     for (size_t i = 0; i < m_spans.size(); ++i) {
         maxEnd = std::max(maxEnd, m_spans[i].span.endUs);
         m_prefixMaxEnd[i] = maxEnd;
+        // A later lap starting before an earlier one ends may share its times.
+        if (i + 1 < m_spans.size() && maxEnd > m_spans[i + 1].span.startUs)
+            m_disjoint = false;
     }
 }
 

@@ -31,6 +31,14 @@ public:
 
     /// Replaces `out` with the indexes (into the spans given) of the laps t belongs to.
     void locate(int64_t t, std::vector<size_t> &out) const;
+    /// Whether t belongs to lap `index` and no other, told without a search: only where no two
+    /// laps overlap and that lap's (start, end] holds t. Times placed in order mostly fall in the
+    /// lap the time before fell in, so a caller keeps that lap and locates only when this fails.
+    bool holdsAlone(size_t index, int64_t t) const
+    {
+        const LapSpan &span = m_byIndex[index];
+        return m_disjoint && span.startUs < t && t <= span.endUs;
+    }
 
 private:
     struct Sorted
@@ -40,6 +48,8 @@ private:
     };
     std::vector<Sorted> m_spans;
     std::vector<int64_t> m_prefixMaxEnd;
+    std::vector<LapSpan> m_byIndex;
+    bool m_disjoint = true;
 };
 
 /// Every lap's share of a session's stored samples by LapSampleOwners, in the order of the
