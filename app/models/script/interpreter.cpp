@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <set>
@@ -882,6 +883,7 @@ MapObj *newMap(OK kind = OK::Map)
 // ---- Conversions and text
 
 std::string closureTypeText(const ClosureObj *c);
+std::u16string closureText(const ClosureObj *c);
 
 std::string typeName(const V &v)
 {
@@ -1472,6 +1474,7 @@ std::u16string toText(const V &v)
         return S(callMember(v, "toString", none));
     }
     case OK::Closure:
+        return closureText(v.as<ClosureObj>());
     case OK::Bound:
     case OK::Native:
         return u"Closure: Function";
