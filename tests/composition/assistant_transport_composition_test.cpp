@@ -12,7 +12,10 @@
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
+#include "support/gunzip.h"
 #include "support/wait_until.h"
+
+#include <QFile>
 
 #include <mutex>
 
@@ -141,6 +144,30 @@ TEST_F(AssistantTransportComposition, a_turn_streams_from_the_backend_and_its_to
     EXPECT_EQ(posted[u"tool_call_id"], Value("call-1"));
     EXPECT_EQ(posted[u"status"], Value("success"));
     EXPECT_EQ(posted[u"result"][u"result"], Value(ValueList {}));
+}
+
+// A TCX run of no known maker is stored under the source "unknown"; the turn's text says what
+// that source is, so that the assistant does not take the run for one of no known sport.
+TEST_F(AssistantTransportComposition, a_turn_names_the_source_of_files_of_no_known_maker)
+{
+    ASSERT_NE(startApp(), nullptr);
+    QFile gz(QStringLiteral(VELMORA_TEST_FIXTURES "/run_1h.tcx.gz"));
+    ASSERT_TRUE(gz.open(QIODevice::ReadOnly));
+    ASSERT_EQ(
+        importFiles({writeReferenceFile(QStringLiteral("run.tcx"), gunzip(gz.readAll()))}), 1);
+    FakeBackend &server = backend();
+    server.on("POST", kStart,
+        FakeResponse::json(200, R"({"session_id":"session-9","message":"started"})"));
+    server.on("POST", kStream,
+        FakeResponse::eventStream(
+            {line(R"({"type":"assistant_message_start"})"), line(R"({"type":"done"})")}));
+    runTurn(AgentConversation::create(), QStringLiteral("Which runs?"));
+    const auto streams = server.requestsTo(kStream);
+    ASSERT_EQ(streams.size(), 1);
+    const Value body = parseJson(QByteArrayView(streams[0].body)).value();
+    EXPECT_EQ(body[u"user_input"].toString().toStdString(),
+        "<user_query>Which runs?</user_query> sport_types: {unknown (imported files of no known "
+        "source): [running]}");
 }
 
 TEST_F(AssistantTransportComposition, a_rate_limited_turn_shows_the_snackbar_in_the_window)

@@ -183,8 +183,14 @@ QString MCPService::composeUserText(
         text += QStringLiteral(" integrations: ") + integrations.join(QStringLiteral(", "));
     if (!sportTypes.isEmpty()) {
         QStringList entries;
-        for (const auto &[key, types] : sportTypes)
-            entries << key + QStringLiteral(": ") + plainList(types.toList());
+        for (const auto &[key, types] : sportTypes) {
+            // Files that name no known maker are stored under "unknown": said bare, the
+            // assistant takes their sessions for ones of no known sport or origin.
+            const QString source = key == u"unknown"
+                ? key + QStringLiteral(" (imported files of no known source)")
+                : key;
+            entries << source + QStringLiteral(": ") + plainList(types.toList());
+        }
         text += QStringLiteral(" sport_types: {") + entries.join(QStringLiteral(", ")) + u'}';
     }
     return text;
