@@ -261,7 +261,7 @@ QByteArray writeFitShape(const FitShape &shape)
         perRecord += 8;
     if (shape.sensorHz > 0)
         perRecord += 3 * (7 + 8 * shape.sensorHz) + 5;
-    Writer w(qsizetype(shape.records) * perRecord + 4096);
+    Writer w(qsizetype(shape.records) * perRecord + qsizetype(shape.emptyLaps) * 17 + 4096);
     fileId(w, shape.startMs);
     defineLapAndSession(w);
     if (shape.sensorHz > 0)
@@ -284,6 +284,9 @@ QByteArray writeFitShape(const FitShape &shape)
     double metres = 0;
     double lapStartMetres = 0;
     int64_t lapStart = 0;
+    double sessionStartMetres = 0;
+    int64_t sessionStart = 0;
+    int64_t sessionsWritten = 0;
     for (int64_t i = 0; i < shape.records; ++i) {
         const double speed = 8.0 + 2.0 * std::sin(double(i) / 300.0);
         metres += speed;
@@ -304,15 +307,30 @@ QByteArray writeFitShape(const FitShape &shape)
         }
         if (shape.sensorHz > 0)
             sensorMessages(w, shape.sensorHz, i, shape.startMs);
-        if ((i + 1) % 3600 == 0 || i + 1 == shape.records) {
+        const bool sessionEnds = shape.sessions > 1
+            && ((i + 1) % std::max<int64_t>(shape.records / shape.sessions, 1) == 0
+                || i + 1 == shape.records)
+            && sessionsWritten + 1 < shape.sessions;
+        if ((i + 1) % shape.recordsPerLap == 0 || i + 1 == shape.records || sessionEnds) {
             lapOrSession(
                 w, 2, shape.startMs + lapStart * 1000, i + 1 - lapStart, metres - lapStartMetres);
             lapStart = i + 1;
             lapStartMetres = metres;
         }
+        if (sessionEnds && shape.sessionAtEnd) {
+            lapOrSession(w, 3, shape.startMs + sessionStart * 1000, i + 1 - sessionStart,
+                metres - sessionStartMetres);
+            ++sessionsWritten;
+            sessionStart = i + 1;
+            sessionStartMetres = metres;
+        }
     }
+    for (int64_t lap = 0; lap < shape.emptyLaps; ++lap)
+        lapOrSession(w, 2, shape.startMs + (shape.records + lap) * 1000, 1, 0);
+    const int64_t end = shape.records + shape.emptyLaps;
     if (shape.sessionAtEnd)
-        lapOrSession(w, 3, shape.startMs, std::max<int64_t>(shape.records, 1), metres);
+        lapOrSession(w, 3, shape.startMs + sessionStart * 1000,
+            std::max<int64_t>(end - sessionStart, 1), metres - sessionStartMetres);
     return w.file();
 }
 

@@ -8,7 +8,7 @@ namespace velmora {
 
 /// FIT activity files of a chosen shape, written byte by byte (the builder would hold every
 /// message): honest long recordings and the hostile shapes the decoder's bounds are for. Each
-/// has a file-id, the records, one lap per hour and a session message over all of it.
+/// has a file-id, the records, a lap every `recordsPerLap` of them and the session messages.
 struct FitShape
 {
     enum class Records {
@@ -28,6 +28,11 @@ struct FitShape
     int sensorHz = 0;
     // Per record: a definition of this local type before it, as some writers do.
     bool definitionPerRecord = false;
+    int64_t recordsPerLap = 3600;
+    // Laps of a second each after the records, with no record of their own.
+    int64_t emptyLaps = 0;
+    // Session messages, the records shared evenly among them, each after its part.
+    int64_t sessions = 1;
 };
 
 QByteArray writeFitShape(const FitShape &shape);

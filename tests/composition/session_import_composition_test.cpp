@@ -1085,8 +1085,8 @@ TEST_F(
         QStringLiteral(
             "Session imported successfully. Could not import: too-many.tcx. Too large to "
             "read (a TCX file over 4 million elements, 256 levels of nesting or 4,096 "
-            "characters in one value; a FIT file over 100,000 records, 1.5 million samples or "
-            "4 million messages): too-many.tcx"));
+            "characters in one value; a FIT file over 200,000 records, 1.5 million samples, "
+            "100 sessions or 4 million messages): too-many.tcx"));
     saveGrab(window(), QStringLiteral("import_too_large_toast_en"));
 
     // A FIT recording past the decoder's bounds says the same, and stores nothing.
@@ -1100,8 +1100,8 @@ TEST_F(
     EXPECT_EQ(toaster->message(),
         QStringLiteral("Could not import: too-long.fit. Too large to read (a TCX file over 4 "
                        "million elements, 256 levels of nesting or 4,096 characters in one "
-                       "value; a FIT file over 100,000 records, 1.5 million samples or 4 "
-                       "million messages): too-long.fit"));
+                       "value; a FIT file over 200,000 records, 1.5 million samples, 100 "
+                       "sessions or 4 million messages): too-long.fit"));
     saveGrab(window(), QStringLiteral("import_fit_too_large_toast_en"));
 
     chooseLanguage("fi");
@@ -1111,10 +1111,50 @@ TEST_F(
         QStringLiteral(
             "Tuonti epäonnistui: too-many.tcx. Liian suuri luettavaksi (TCX-tiedosto yli 4 "
             "miljoonaa elementtiä, 256 sisäkkäistä tasoa tai 4 096 merkkiä yhdessä arvossa; "
-            "FIT-tiedosto yli 100 000 tallennetta, 1,5 miljoonaa näytettä tai 4 miljoonaa "
-            "viestiä): too-many.tcx"));
+            "FIT-tiedosto yli 200 000 tallennetta, 1,5 miljoonaa näytettä, 100 osuutta tai 4 "
+            "miljoonaa viestiä): too-many.tcx"));
     saveGrab(window(), QStringLiteral("import_too_large_toast_fi"));
     chooseLanguage("en");
+}
+
+// An ultra event recorded for two days at one second is imported whole, every record's samples
+// stored; a file of a thousand separate sessions is refused as too large to read, not imported
+// as one activity of a week.
+TEST_F(SessionImportComposition,
+    a_two_day_recording_is_imported_whole_and_a_file_of_many_sessions_refused)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    FitShape ultra;
+    ultra.records = 2 * 86'400;
+    const QString twoDays = writeReferenceFile(QStringLiteral("ultra.fit"), writeFitShape(ultra));
+    FitShape separate;
+    separate.fields = FitShape::Records::heartRate;
+    separate.records = 100'000;
+    separate.recordsPerLap = 100;
+    separate.sessions = 1000;
+    const QString many = writeReferenceFile(QStringLiteral("week.fit"), writeFitShape(separate));
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+
+    const auto imported = import({twoDays, many});
+    ASSERT_EQ(imported.ids.size(), 1);
+    EXPECT_EQ(toaster->message(),
+        QStringLiteral("Session imported successfully. Could not import: week.fit. Too large to "
+                       "read (a TCX file over 4 million elements, 256 levels of nesting or 4,096 "
+                       "characters in one value; a FIT file over 200,000 records, 1.5 million "
+                       "samples, 100 sessions or 4 million messages): week.fit"));
+    auto samples = service<DuckDBService>();
+    ASSERT_NE(samples, nullptr);
+    auto counted = samples->executeWithConnection([](DuckDBConnection &c) {
+        return c.query(QStringLiteral(
+            "SELECT m.sqlite_session_id, count(*), count(s.hr) FROM training_samples s JOIN "
+            "session_mapping m USING (duckdb_session_id) GROUP BY 1"));
+    });
+    ASSERT_TRUE(counted.isSuccess()) << counted.error().message.toStdString();
+    ASSERT_EQ(counted.value().rows.size(), 1u);
+    EXPECT_EQ(counted.value().rows.front()[0].toString(), imported.ids.front());
+    EXPECT_EQ(counted.value().rows.front()[1].toInt(), ultra.records);
+    EXPECT_EQ(counted.value().rows.front()[2].toInt(), ultra.records);
 }
 
 // A file whose own messages disagree is imported whole and the toast says so; a plan is refused

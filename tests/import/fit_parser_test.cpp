@@ -7,6 +7,7 @@
 #include "models/fit/profile/messages/activity_messages.h"
 #include "support/fit_activity_fixtures.h"
 #include "support/fit_ride.h"
+#include "support/fit_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -293,54 +294,86 @@ TEST(FitParser, records_out_of_order_are_placed_by_time_and_the_later_of_a_time_
     EXPECT_EQ(laps[1].hrSamples.begin()->second, std::optional<int64_t>(170));
 }
 
-// The reader's own bounds, each refused with its name; a file at a bound is read.
+// The reader's own bounds, each refused with its name; a file at a bound is read whole, as that
+// many segments with every record's heart rate.
 TEST(FitParser, laps_sessions_and_samples_past_their_bounds_are_refused)
 {
     struct Case
     {
         const char *what;
-        std::function<void(FitFixture &)> fill;
+        std::function<QByteArray()> bytes;
         const char *refusal; // empty: read
+        size_t segments = 1;
+        size_t heartRates = 1;
     };
-    auto laps = [](int64_t count) {
-        return [count](FitFixture &f) {
+    auto built = [](std::function<void(FitFixture &)> fill) {
+        return [fill] {
+            FitFixture f;
+            fill(f);
+            return f.bytes();
+        };
+    };
+    auto laps = [&](int64_t count) {
+        return built([count](FitFixture &f) {
             f.fileId(1);
             f.record(1, 120, 3.0);
             for (int64_t i = 0; i < count; ++i)
                 f.lap(i, 1);
             f.session(0, double(count), 2, QStringLiteral("Road"), 0);
+        });
+    };
+    // Heart rate once a second, a lap each ten minutes, the records shared among the sessions.
+    auto recording = [](int64_t records, int64_t sessions) {
+        return [=] {
+            FitShape shape;
+            shape.fields = FitShape::Records::heartRate;
+            shape.records = records;
+            shape.recordsPerLap = 600;
+            shape.sessions = sessions;
+            return writeFitShape(shape);
         };
     };
     const Case cases[] = {
         {"laps at the bound", laps(kMaxFitLaps), ""},
         {"laps past the bound", laps(kMaxFitLaps + 1), "FIT file has more than 10000 laps"},
-        {"sessions past the bound",
-            [](FitFixture &f) {
-                f.fileId(1);
-                for (int64_t i = 0; i <= kMaxFitSessions; ++i)
-                    f.session(i, 1, 2, QStringLiteral("Road"), 0);
-            },
-            "FIT file has more than 1000 sessions"},
+        {"sessions past the bound", built([](FitFixture &f) {
+             f.fileId(1);
+             for (int64_t i = 0; i <= kMaxFitSessions; ++i)
+                 f.session(i, 1, 2, QStringLiteral("Road"), 0);
+         }),
+            "FIT file has more than 100 sessions"},
+        {"a swimrun's legs", recording(36'000, 60), "", 60, 36'000},
+        {"the sessions of a week", recording(100'000, 1'000),
+            "FIT file has more than 100 sessions"},
+        {"thirty hours at 1 Hz", recording(30 * 3600, 1), "", 1, 30 * 3600},
+        {"two days at 1 Hz", recording(2 * 86'400, 1), "", 1, 2 * 86'400},
+        {"records at the bound", recording(kMaxFitRecordMessages, 1), "", 1,
+            size_t(kMaxFitRecordMessages)},
+        {"records past the bound", recording(kMaxFitRecordMessages + 1, 1),
+            "FIT file has more than 200000 records"},
         // Twenty laps of one span each take every record: each record counts twenty times.
-        {"records that many laps share",
-            [](FitFixture &f) {
-                f.fileId(1);
-                for (int64_t i = 0; i < 80'000; ++i)
-                    f.record(i, 120, 3.0);
-                for (int lap = 0; lap < 20; ++lap)
-                    f.lap(0, 80'000);
-                f.session(0, 80'000, 2, QStringLiteral("Road"), 0);
-            },
+        {"records that many laps share", built([](FitFixture &f) {
+             f.fileId(1);
+             for (int64_t i = 0; i < 80'000; ++i)
+                 f.record(i, 120, 3.0);
+             for (int lap = 0; lap < 20; ++lap)
+                 f.lap(0, 80'000);
+             f.session(0, 80'000, 2, QStringLiteral("Road"), 0);
+         }),
             "FIT file has more than 1500000 samples"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        FitFixture f;
-        c.fill(f);
-        auto parsed = parseFit(f.bytes());
+        auto parsed = parseFit(c.bytes());
         if (*c.refusal == 0) {
             ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
-            EXPECT_TRUE(parsed.value().has_value());
+            ASSERT_TRUE(parsed.value().has_value());
+            EXPECT_EQ(parsed.value()->sessions.size(), c.segments);
+            size_t heartRates = 0;
+            for (const auto &segment : parsed.value()->sessions)
+                for (const Lap &lap : segment.laps)
+                    heartRates += lap.hrSamples.size();
+            EXPECT_EQ(heartRates, c.heartRates);
             continue;
         }
         ASSERT_TRUE(parsed.isFailure());

@@ -1,6 +1,7 @@
 // Hostile and outsized training files, each read in a child process of its own as the import
 // reads it: the reader gives the outcome it should, and the child's peak resident memory stays
 // under 64 MB plus four times the file's size, whatever the file's shape.
+#include "features/import/fit/fit_parser.h"
 #include "support/fit_ride.h"
 #include "support/fit_shapes.h"
 #include "support/temp_dir.h"
@@ -255,6 +256,32 @@ TEST_F(HostileFileMemory, fit_files_peak_under_64_mb_plus_four_times_their_size)
                 return writeFitShape(s);
             },
             "session"},
+        {"ten thousand laps without records", "fit",
+            [&] {
+                FitShape s = shape(R::ride, 0);
+                s.emptyLaps = kMaxFitLaps;
+                return writeFitShape(s);
+            },
+            "session"},
+        {"ten thousand laps over 100,000 ride records", "fit",
+            [&] {
+                FitShape s = shape(R::ride, 100'000);
+                s.recordsPerLap = 10;
+                return writeFitShape(s);
+            },
+            "session"},
+        {"a day of every series with its timestamps", "fit",
+            [&] { return writeFitShape(shape(R::everySeries, 86'400)); }, "session"},
+        {"two days of rides at 1 Hz", "fit",
+            [&] { return writeFitShape(shape(R::ride, 2 * 86'400)); }, "session"},
+        {"a thousand sessions of ride records", "fit",
+            [&] {
+                FitShape s = shape(R::ride, 100'000);
+                s.recordsPerLap = 100;
+                s.sessions = 1000;
+                return writeFitShape(s);
+            },
+            "fit_too_large"},
         {"120 MB of 255-field definitions", "fit", [] { return writeFitWideDefinitions(160'000); },
             "fit_too_large"},
         {"developer fields described anew before every record", "fit",

@@ -5,7 +5,8 @@
 //   import_child rides <folder> <count>: writes that many FIT rides into the folder
 //   import_child shape <heartRate|ride|everyField|everySeries|none|wideDefinitions|
 //     developerChurn> <count> <file> [compressed] [no-session] [definition-per-record]
-//     [sensors=<Hz>]: writes one FIT file of that shape (fit_shapes.h)
+//     [sensors=<Hz>] [lap=<records>] [empty-laps=<n>] [sessions=<n>]: writes one FIT file of
+//     that shape (fit_shapes.h)
 //   import_child cycle <data directory> <cloud folder> <temporary folder> <file>...: imports,
 //     imports again, backs up and restores the newest set, round after round until killed,
 //     both stores in the data directory; prints the number of each finished round
@@ -78,6 +79,12 @@ int writeShape(const QStringList &args)
             shape.definitionPerRecord = true;
         else if (option.startsWith(u"sensors="))
             shape.sensorHz = option.mid(8).toInt();
+        else if (option.startsWith(u"lap="))
+            shape.recordsPerLap = option.mid(4).toLongLong();
+        else if (option.startsWith(u"empty-laps="))
+            shape.emptyLaps = option.mid(11).toLongLong();
+        else if (option.startsWith(u"sessions="))
+            shape.sessions = option.mid(9).toLongLong();
     }
     QFile f(args[2]);
     const QByteArray bytes = fields == u"wideDefinitions"

@@ -198,12 +198,12 @@ FitLapSizes sizeLapsFromHints(const std::vector<Lap> &laps, const std::vector<Fi
 }
 
 Result<std::vector<Lap>> fillLapsWithRecords(
-    const std::vector<Lap> &laps, const FitLapSizes &sizes, const FitRecordWalk &walk)
+    std::vector<Lap> laps, const FitLapSizes &sizes, const FitRecordWalk &walk)
 {
-    std::vector<Lap> out = laps;
+    std::vector<Lap> out = std::move(laps);
     for (auto &lap : out)
         static_cast<LapSampleMaps &>(lap) = LapSampleMaps {};
-    const LapSampleOwners locator = ownersOf(laps);
+    const LapSampleOwners locator = ownersOf(out);
     std::vector<size_t> owners;
     // Sized where the sizes hold no more than the bound allows, so that what is kept in advance
     // stays within it; a series that one record carries takes no room for the records that do not.

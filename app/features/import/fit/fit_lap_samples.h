@@ -11,8 +11,9 @@ namespace velmora {
 class DataMessage;
 class DefinitionMessage;
 
-/// Record messages one file may hold: a day at one second and some three hours more.
-inline constexpr int64_t kMaxFitRecordMessages = 100'000;
+/// Record messages one file may hold: two days at one second and some eight hours more, for
+/// ultra events and tours; what they keep is bounded by kMaxFitSamples.
+inline constexpr int64_t kMaxFitRecordMessages = 200'000;
 /// Sample values one session may hold, over all series and laps, paces included (a record that
 /// two laps take counts twice): a day at one second with every series, some 48 MB of samples.
 inline constexpr int64_t kMaxFitSamples = 1'500'000;
@@ -55,6 +56,6 @@ FitLapSizes sizeLapsFromHints(
 /// `sizes` where those sizes stay within kMaxFitSamples, and grows as it fills otherwise. More
 /// than kMaxFitSamples values fail with kind `fitTooLarge` as the walk passes them.
 Result<std::vector<Lap>> fillLapsWithRecords(
-    const std::vector<Lap> &laps, const FitLapSizes &sizes, const FitRecordWalk &walk);
+    std::vector<Lap> laps, const FitLapSizes &sizes, const FitRecordWalk &walk);
 
 } // namespace velmora

@@ -13,8 +13,10 @@
 #include "models/fit/profile/messages/record_message.h"
 #include "models/fit/profile/messages/session_message.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 namespace velmora {
 namespace {
@@ -94,8 +96,9 @@ std::vector<TrainingSubSession> attachLaps(
 {
     const size_t lapCount = laps.size();
     const QString firstLapId = laps.empty() ? QString() : laps.front().id;
-    std::vector<std::vector<Lap>> byIndex(subs.size());
-    for (auto &lap : laps) {
+    std::vector<size_t> ownerOf(laps.size(), subs.size());
+    for (size_t at = 0; at < laps.size(); ++at) {
+        Lap &lap = laps[at];
         std::optional<size_t> owner;
         for (size_t i = 0; i < subs.size(); ++i) {
             const auto &s = subs[i];
@@ -116,7 +119,19 @@ std::vector<TrainingSubSession> attachLaps(
                 s.endTime = lap.endTime;
         }
         if (owner)
-            byIndex[*owner].push_back(std::move(lap));
+            ownerOf[at] = *owner;
+    }
+    // Each segment's laps are moved once into an array of their number: a lap takes a kilobyte.
+    std::vector<std::vector<Lap>> byIndex(subs.size());
+    if (subs.size() == 1 && std::count(ownerOf.begin(), ownerOf.end(), 0) == ptrdiff_t(lapCount)) {
+        byIndex[0] = std::move(laps);
+    } else {
+        for (size_t i = 0; i < subs.size(); ++i)
+            byIndex[i].reserve(size_t(std::count(ownerOf.begin(), ownerOf.end(), i)));
+        for (size_t at = 0; at < laps.size(); ++at)
+            if (ownerOf[at] < subs.size())
+                byIndex[ownerOf[at]].push_back(std::move(laps[at]));
+        std::vector<Lap>().swap(laps);
     }
     for (size_t i = 0; i < subs.size(); ++i) {
         auto &s = subs[i];
@@ -282,7 +297,10 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     // They are mapped once the file-id said the file is an activity.
     std::optional<FileIdMessage> fileId;
     std::vector<SessionMessage> sessionMessages;
-    std::vector<LapMessage> lapMessages;
+    // A lap takes a kilobyte: gathered in blocks, so that no doubling of one array holds three
+    // times the laps at once, then moved once into an array of their number.
+    std::deque<Lap> lapsRead;
+    std::optional<Failure> lapFailure;
     std::vector<FitRecordHint> hints;
     hints.reserve(size_t(std::min<int64_t>(bytes.size() / 16, kMaxFitRecordMessages)));
     std::optional<Failure> refused;
@@ -323,9 +341,15 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
                     return tooMany(QStringLiteral("sessions"), kMaxFitSessions);
                 sessionMessages.push_back(std::move(*m));
             } else if (auto l = LapMessage::from(message)) {
-                if (int64_t(lapMessages.size()) >= kMaxFitLaps)
+                if (int64_t(lapsRead.size()) >= kMaxFitLaps)
                     return tooMany(QStringLiteral("laps"), kMaxFitLaps);
-                lapMessages.push_back(std::move(*l));
+                if (lapFailure)
+                    return {};
+                auto lap = fromLapMessage(*l);
+                if (lap.isFailure())
+                    lapFailure = lap.error();
+                else
+                    lapsRead.push_back(std::move(lap.value()));
             } else if (!fileId) {
                 fileId = FileIdMessage::from(message);
                 notAnActivity = fileId && !isValidFile(fileId->type());
@@ -347,7 +371,7 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
             noted.holds = FitReadNotes::Holds::workout;
             return std::optional<TrainingSession>();
         }
-        if (lapMessages.empty() && hints.empty()) {
+        if (lapsRead.empty() && !lapFailure && hints.empty()) {
             noted.holds = FitReadNotes::Holds::nothing;
             return std::optional<TrainingSession>();
         }
@@ -358,19 +382,19 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     const QString source = integration.value_or(device.manufacturer());
 
     std::vector<TrainingSubSession> subs;
-    std::vector<Lap> laps;
     for (const SessionMessage &m : sessionMessages) {
         auto s = fromSessionMessage(m);
         if (s.isFailure())
             return s.error();
         subs.push_back(std::move(s.value()));
     }
-    for (const LapMessage &m : lapMessages) {
-        auto lap = fromLapMessage(m);
-        if (lap.isFailure())
-            return lap.error();
-        laps.push_back(std::move(lap.value()));
-    }
+    if (lapFailure)
+        return *lapFailure;
+    std::vector<Lap> laps;
+    laps.reserve(lapsRead.size() + 1);
+    for (Lap &lap : lapsRead)
+        laps.push_back(std::move(lap));
+    std::deque<Lap>().swap(lapsRead);
 
     if (subs.empty())
         return Failure(
@@ -417,7 +441,9 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
                       return FitHeadChoice::decode;
                   });
           };
-    auto filled = fillLapsWithRecords(laps, sizeLapsFromHints(laps, hints), records);
+    FitLapSizes sizes = sizeLapsFromHints(laps, hints);
+    std::vector<FitRecordHint>().swap(hints);
+    auto filled = fillLapsWithRecords(std::move(laps), sizes, records);
     if (counts)
         *counts = spent;
     if (filled.isFailure())

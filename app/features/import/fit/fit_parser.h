@@ -14,8 +14,10 @@ namespace velmora {
 class FileIdMessage;
 
 /// Lap and session messages one file may hold: a lap a minute for a week is some ten thousand.
+/// The sessions of a file are the sport segments of one activity; a swimrun has some fifty, and
+/// a file of more holds separate activities, which would be read as one of days.
 inline constexpr int64_t kMaxFitLaps = 10'000;
-inline constexpr int64_t kMaxFitSessions = 1'000;
+inline constexpr int64_t kMaxFitSessions = 100;
 
 /// What one read cost, in the counts its speed rests on.
 struct FitReadCounts

@@ -33,11 +33,11 @@ inline constexpr LocalizedText importCouldNotImport {
 /// Files refused for their size or shape before they were read through.
 inline constexpr LocalizedText importTooLargeToRead {"importTooLargeToRead",
     u"Too large to read (a TCX file over 4 million elements, 256 levels of nesting or 4,096 "
-    u"characters in one value; a FIT file over 100,000 records, 1.5 million samples or 4 million "
-    u"messages): %1",
+    u"characters in one value; a FIT file over 200,000 records, 1.5 million samples, 100 sessions "
+    u"or 4 million messages): %1",
     u"Liian suuri luettavaksi (TCX-tiedosto yli 4 miljoonaa elementtiä, 256 sisäkkäistä tasoa tai "
-    u"4 096 merkkiä yhdessä arvossa; FIT-tiedosto yli 100 000 tallennetta, 1,5 miljoonaa näytettä "
-    u"tai 4 miljoonaa viestiä): %1"};
+    u"4 096 merkkiä yhdessä arvossa; FIT-tiedosto yli 200 000 tallennetta, 1,5 miljoonaa näytettä, "
+    u"100 osuutta tai 4 miljoonaa viestiä): %1"};
 /// What a FIT file's reader met, said after the counts; %1 is the file's name.
 inline constexpr LocalizedText importLapsOutsideSessions {"importLapsOutsideSessions",
     u"%1: its laps and sessions disagree; every lap was kept, its session widened to hold it",
