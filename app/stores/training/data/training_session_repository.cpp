@@ -122,17 +122,27 @@ VoidResult writeChildren(DatabaseExecutor &db, const TrainingSession &s)
     return deleteStaleChildren(db, "training_session_sessions", s.id, segmentIds);
 }
 
-Result<int64_t> resolveDevice(DatabaseExecutor &db, const Device &device)
+Result<std::optional<int64_t>> storedDevice(DatabaseExecutor &db, const Device &device)
 {
-    if (device.id())
-        return *device.id();
     auto found = db.select(QStringLiteral("SELECT id FROM devices WHERE manufacturer = ? AND "
                                           "product = ? AND device_type = ? ORDER BY id LIMIT 1"),
         {Value(device.manufacturer()), Value(device.product()), Value(device.deviceType())});
     if (found.isFailure())
         return found.error();
-    if (!found.value().isEmpty())
-        return found.value().first().value(QStringLiteral("id")).toInt();
+    if (found.value().isEmpty())
+        return std::optional<int64_t>();
+    return std::optional<int64_t>(found.value().first().value(QStringLiteral("id")).toInt());
+}
+
+Result<int64_t> resolveDevice(DatabaseExecutor &db, const Device &device)
+{
+    if (device.id())
+        return *device.id();
+    auto found = storedDevice(db, device);
+    if (found.isFailure())
+        return found.error();
+    if (found.value())
+        return *found.value();
     auto inserted = db.execute(QStringLiteral("INSERT INTO devices (serial_number, manufacturer, "
                                               "product, device_type) VALUES (?, ?, ?, ?)"),
         {Value(device.serialNumber()), Value(device.manufacturer()), Value(device.product()),
@@ -545,15 +555,23 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
     m_hooks->applyLoad(s);
 
     if (s.device && !s.device->id()) {
-        // Looked up and added in one transaction: saves on other threads look for it meanwhile.
-        int64_t deviceId = 0;
-        auto resolved = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-            auto id = resolveDevice(tx, *s.device);
-            if (id.isFailure())
-                return id.error();
-            deviceId = id.value();
-            return {};
-        });
+        // A device stored before is found by a reader: the writer may be held by an import's
+        // commit while its samples are written, and every session of an export names a device.
+        auto known = storedDevice(m_database, *s.device);
+        if (known.isFailure())
+            return known.error();
+        // Else looked up and added in one transaction: saves on other threads look for it
+        // meanwhile.
+        int64_t deviceId = known.value().value_or(0);
+        auto resolved = known.value()
+            ? VoidResult()
+            : m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+                  auto id = resolveDevice(tx, *s.device);
+                  if (id.isFailure())
+                      return id.error();
+                  deviceId = id.value();
+                  return {};
+              });
         if (resolved.isFailure())
             return resolved.error();
         s.device = s.device->copyWith(deviceId);
@@ -613,8 +631,14 @@ void TrainingSessionRepository::putBack(const StagedSave &staged)
 void TrainingSessionRepository::derive(StagedSave &staged)
 {
     const TrainingSession &session = staged.session;
-    if (!staged.hookScope)
+    if (!staged.hookScope) {
         staged.hookScope = m_hooks->beginSave(session);
+        // A batch's session: worked out before the writer is taken, which the other workers'
+        // commits wait for meanwhile.
+        if (!staged.computedAhead.valid())
+            if (auto ahead = m_hooks->computeAhead(session))
+                ahead();
+    }
     if (staged.computedAhead.valid())
         staged.computedAhead.get();
     // One commit for both steps. A step's own transaction becomes a savepoint of this one, so a
