@@ -7,11 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace velmora {
@@ -215,7 +218,8 @@ TEST_F(FileLoggerTest, the_files_rotate_at_a_size_under_a_total_cap)
     fill("velmora_logs_2024-02-28.txt", 3000);
     fill("velmora_logs_2024-02-29.2.txt", 1500);
     fill("notes.txt", 5000);
-    const FileLogLimits limits {Duration::minutes(1), 256, 1000, 4000};
+    // Every size reached moves the file aside: how often it may is the flood test's.
+    const FileLogLimits limits {Duration::minutes(1), 256, 1000, 4000, 200, Duration::seconds(0)};
     FileLogger logger(file(), &stream, clock, limits);
     for (int i = 0; i < 2000; ++i)
         logger.info(QStringLiteral("line %1 of an honest day").arg(i));
@@ -242,6 +246,97 @@ TEST_F(FileLoggerTest, the_files_rotate_at_a_size_under_a_total_cap)
             EXPECT_GT(part.section('.', 1, 1).toInt(), 60) << part.toStdString();
         }
     }
+}
+
+// A flood of ever different refusals of one kind: each second writes at most its share of
+// them and one line counting the rest, and every refusal sent is written or counted.
+TEST_F(FileLoggerTest, a_flood_of_different_texts_of_one_kind_is_summarised_each_second)
+{
+    std::optional<FileLogger> logger(std::in_place, file(), &stream, clock);
+    const FileLogLimits defaults;
+    constexpr int kSeconds = 20;
+    constexpr int kPerSecond = 3000;
+    qint64 sent = 0;
+    for (int second = 0; second < kSeconds; ++second) {
+        for (int i = 0; i < kPerSecond; ++i, ++sent)
+            logger->warning(QStringLiteral("HTTP API: API Exception - Unknown metric: %1x%2")
+                                .arg(second)
+                                .arg(i));
+        logger->info(QStringLiteral("second %1").arg(second));
+        clock.advance(Duration::seconds(1));
+    }
+    logger->finish();
+    logger.reset();
+
+    static const QRegularExpression summary(
+        R"(\[W\] (\d+) more lines like "HTTP API: API Exception - Unknown metric: \d+x\d+" left out in the second from [0-9 :.-]+$)");
+    qint64 written = 0, counted = 0, summaries = 0, infos = 0, inSecond = 0, mostInASecond = 0;
+    for (const QString &line : readLines(file())) {
+        if (line.contains(" INFO ")) {
+            ++infos;
+            mostInASecond = std::max(mostInASecond, inSecond);
+            inSecond = 0;
+            continue;
+        }
+        ++inSecond;
+        if (const auto match = summary.match(line); match.hasMatch()) {
+            ++summaries;
+            counted += match.captured(1).toLongLong();
+        } else {
+            ASSERT_TRUE(line.contains("Unknown metric: ")) << line.toStdString();
+            ++written;
+        }
+    }
+    EXPECT_EQ(infos, kSeconds);
+    EXPECT_EQ(written + counted, sent);
+    EXPECT_EQ(summaries, kSeconds);
+    // A second's share, and the count of the second before it.
+    EXPECT_LE(mostInASecond, defaults.linesPerSecondOfAKind + 1);
+    std::printf(
+        "[ figure ] %lld refusals in %d s: %lld lines written, %lld counted in %lld lines\n", sent,
+        kSeconds, written, counted, summaries);
+}
+
+// Under a flood no summary holds back (every line of its own kind), the day's file moves aside at
+// most once per interval; what a full file meets meanwhile is counted on the next file's first
+// line, and the folder keeps its history instead of replacing it every few seconds.
+TEST_F(FileLoggerTest, a_flood_moves_the_file_aside_at_most_once_per_interval)
+{
+    FileLogLimits limits;
+    limits.maxFileBytes = 20'000;
+    limits.maxTotalBytes = 200'000;
+    std::optional<FileLogger> logger(std::in_place, file(), &stream, clock, limits);
+    constexpr int kMinutes = 30;
+    qint64 sent = 0;
+    for (int second = 0; second < kMinutes * 60; ++second) {
+        for (int i = 0; i < 50; ++i, ++sent)
+            logger->warning(QStringLiteral("%1 distinct refusal at %2").arg(sent).arg(second));
+        clock.advance(Duration::seconds(1));
+    }
+    logger->finish();
+    logger.reset();
+
+    static const QRegularExpression heldBack(
+        R"(\[W\] (\d+) lines left out: the log was full within 5 minutes of its last move$)");
+    qint64 lastPart = 0, written = 0, counted = 0;
+    for (const QFileInfo &info :
+        QDir(path("logs")).entryInfoList({"velmora_logs_2024-03-01*"}, QDir::Files)) {
+        lastPart = std::max<qint64>(lastPart, info.fileName().section('.', 1, 1).toLongLong());
+        for (const QString &line : readLines(info.filePath())) {
+            if (const auto match = heldBack.match(line); match.hasMatch())
+                counted += match.captured(1).toLongLong();
+            else
+                ++written;
+        }
+    }
+    // Each move is numbered: the highest part is how often it moved.
+    EXPECT_GE(lastPart, 2);
+    EXPECT_LE(lastPart, kMinutes / 5 + 1);
+    EXPECT_GT(counted, 0);
+    // What was removed for the folder's cap is the oldest; what is left is counted whole.
+    EXPECT_LE(written + counted, sent);
+    std::printf("[ figure ] %lld lines in %d min: %lld moves aside, %lld kept, %lld counted\n",
+        sent, kMinutes, lastPart, written, counted);
 }
 
 TEST_F(FileLoggerTest, manager_uses_the_start_day_file_and_a_sub_window_writes_none)

@@ -30,10 +30,32 @@ FileLogger::FileLogger(
 {
 }
 
+namespace {
+
+// A kind is its level and the message's first characters: a refusal that quotes what it
+// refused begins alike each time.
+constexpr qsizetype kKindPrefixChars = 24;
+constexpr qsizetype kExampleChars = 200;
+
+// Room for one more entry of a bounded map: its oldest goes, `flush` writing what it held.
+template<typename Map, typename Flush>
+void dropOldestWhenFull(Map &map, std::size_t bound, const Flush &flush)
+{
+    if (map.empty() || map.size() < bound)
+        return;
+    const auto oldest = std::min_element(map.begin(), map.end(),
+        [](const auto &a, const auto &b) { return a.second.since < b.second.since; });
+    flush(oldest->first, oldest->second);
+    map.erase(oldest);
+}
+
+} // namespace
+
 void FileLogger::finish()
 {
     const DateTime now = m_clock.now();
     std::lock_guard lock(m_mutex);
+    writeEndedKinds(now, true);
     for (const auto &[key, repeat] : m_repeats)
         if (repeat.count > 0)
             writeRepeatCount(key, repeat, now);
@@ -49,6 +71,7 @@ void FileLogger::log(
     const QStringList lines = printLogEvent(level, message, error, stackTrace);
     const DateTime now = m_clock.now(); // taken once for the console and the file
     std::lock_guard lock(m_mutex);
+    writeEndedKinds(now, false);
     writeEndedRepeats(now);
     if (level >= Level::Warning && !m_finished) {
         // A refusal answered thousands of times a second must not cost a line each.
@@ -57,16 +80,62 @@ void FileLogger::log(
             ++it->second.count;
             return;
         }
-        if (!m_repeats.empty() && m_repeats.size() >= m_limits.trackedRepeats) {
-            const auto oldest = std::min_element(m_repeats.begin(), m_repeats.end(),
-                [](const auto &a, const auto &b) { return a.second.since < b.second.since; });
-            if (oldest->second.count > 0)
-                writeRepeatCount(oldest->first, oldest->second, now);
-            m_repeats.erase(oldest);
-        }
+        if (!admitOfItsKind(level, message, now))
+            return;
+        dropOldestWhenFull(m_repeats, m_limits.trackedRepeats, [&](const auto &k, const auto &r) {
+            if (r.count > 0)
+                writeRepeatCount(k, r, now);
+        });
         m_repeats.emplace(std::move(key), Repeat {now, 0});
     }
     write(level, now, lines);
+}
+
+bool FileLogger::admitOfItsKind(Level level, const QString &message, const DateTime &now)
+{
+    KindKey key {int(level), message.left(kKindPrefixChars)};
+    auto it = m_kinds.find(key);
+    if (it == m_kinds.end()) {
+        dropOldestWhenFull(m_kinds, m_limits.trackedRepeats, [&](const auto &k, const auto &kind) {
+            if (kind.leftOut > 0)
+                writeKindSummary(k, kind, now);
+        });
+        it = m_kinds.emplace(std::move(key), KindSecond {now, 0, 0, {}}).first;
+    }
+    KindSecond &kind = it->second;
+    if (kind.written < m_limits.linesPerSecondOfAKind) {
+        ++kind.written;
+        return true;
+    }
+    if (kind.leftOut++ == 0)
+        kind.example = cleanLogFileText({message}).left(kExampleChars);
+    return false;
+}
+
+void FileLogger::writeKindSummary(const KindKey &key, const KindSecond &kind, const DateTime &now)
+{
+    const Level level = Level(key.first);
+    write(level, now,
+        printLogEvent(level,
+            QStringLiteral("%1 more lines like \"%2\" left out in the second from %3")
+                .arg(kind.leftOut)
+                .arg(kind.example, formatLogTime(kind.since)),
+            QString(), QString()));
+}
+
+void FileLogger::writeEndedKinds(const DateTime &now, bool all)
+{
+    for (auto it = m_kinds.begin(); it != m_kinds.end();) {
+        if (!all && now.isBefore(it->second.since.add(Duration::seconds(1)))) {
+            ++it;
+            continue;
+        }
+        const KindSecond ended = it->second;
+        const KindKey key = it->first;
+        it = m_kinds.erase(it);
+        if (ended.leftOut > 0)
+            writeKindSummary(key, ended, now);
+    }
 }
 
 void FileLogger::write(Level level, const DateTime &now, const QStringList &lines)
@@ -75,7 +144,10 @@ void FileLogger::write(Level level, const DateTime &now, const QStringList &line
         writeToConsole(formatLogConsoleText(level, now, lines));
     const QString line = formatLogFileLine(level, now, lines);
     QString failure;
-    if (!appendLine(line, &failure)) {
+    const Appended appended = appendLine(line, now, &failure);
+    if (appended == Appended::heldBack)
+        return;
+    if (appended == Appended::failed) {
         writeToConsole(QStringLiteral("Failed to write log file: ") + failure);
         return;
     }
@@ -109,32 +181,47 @@ void FileLogger::writeEndedRepeats(const DateTime &now)
     }
 }
 
-bool FileLogger::appendLine(const QString &line, QString *errorText)
+FileLogger::Appended FileLogger::appendLine(
+    const QString &line, const DateTime &now, QString *errorText)
 {
     // Opened for each entry and closed again, so a file removed meanwhile is simply re-created.
     const QString dir = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(dir)) {
         *errorText = QStringLiteral("cannot create directory %1").arg(dir);
-        return false;
+        return Appended::failed;
     }
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (!makeRoomFor(bytes.size(), errorText))
-        return false;
+    QByteArray bytes = line.toUtf8() + '\n';
+    if (const Appended room = makeRoomFor(bytes.size(), now, errorText); room != Appended::written)
+        return room;
+    // What a full file could not take is said first in the next one.
+    const bool noted = m_heldBack > 0 && QFileInfo(m_filePath).size() == 0;
+    if (noted)
+        bytes.prepend(formatLogFileLine(Level::Warning, now,
+                          printLogEvent(Level::Warning,
+                              QStringLiteral("%1 lines left out: the log was full within %2 "
+                                             "minutes of its last move")
+                                  .arg(m_heldBack)
+                                  .arg(m_limits.minRotationInterval.inMinutes()),
+                              QString(), QString()))
+                          .toUtf8()
+            + '\n');
     QFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         *errorText = file.errorString();
-        return false;
+        return Appended::failed;
     }
     if (file.write(bytes) != bytes.size()) {
         *errorText = file.errorString();
-        return false;
+        return Appended::failed;
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
         *errorText = file.errorString();
-        return false;
+        return Appended::failed;
     }
-    return true;
+    if (noted)
+        m_heldBack = 0;
+    return Appended::written;
 }
 
 namespace {
@@ -172,13 +259,18 @@ const QString kLogFilePrefix = QStringLiteral("velmora_logs_");
 
 } // namespace
 
-bool FileLogger::makeRoomFor(qint64 bytes, QString *errorText)
+FileLogger::Appended FileLogger::makeRoomFor(qint64 bytes, const DateTime &now, QString *errorText)
 {
     if (!std::exchange(m_folderTrimmed, true))
         keepTotalUnderCap();
     const QFileInfo current(m_filePath);
     if (!current.exists() || current.size() + bytes <= m_limits.maxFileBytes)
-        return true;
+        return Appended::written;
+    // A flood would otherwise replace the whole history within seconds.
+    if (m_lastRotation && now.isBefore(m_lastRotation->add(m_limits.minRotationInterval))) {
+        ++m_heldBack;
+        return Appended::heldBack;
+    }
     const QDir dir = current.absoluteDir();
     const auto own = LogFileName::parse(current.fileName(), kLogFilePrefix);
     qint64 lastPart = 0;
@@ -190,10 +282,11 @@ bool FileLogger::makeRoomFor(qint64 bytes, QString *errorText)
         + QString::number(lastPart + 1) + QStringLiteral(".txt");
     if (!QFile::rename(m_filePath, dir.filePath(aside))) {
         *errorText = QStringLiteral("cannot move the full log file aside");
-        return false;
+        return Appended::failed;
     }
+    m_lastRotation = now;
     keepTotalUnderCap();
-    return true;
+    return Appended::written;
 }
 
 void FileLogger::keepTotalUnderCap()

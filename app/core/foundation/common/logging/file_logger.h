@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace velmora {
 
@@ -25,6 +26,13 @@ struct FileLogLimits
     qint64 maxFileBytes = 8 * 1024 * 1024;
     /// Every log file of the folder together; the oldest go first.
     qint64 maxTotalBytes = 64 * 1024 * 1024;
+    /// Warnings and errors of one kind (level and the message's first characters) written a
+    /// second; the rest of that second are counted and said in one line once it is over, so a
+    /// flood of ever different texts keeps the history it would push out.
+    qint64 linesPerSecondOfAKind = 200;
+    /// The day's file is moved aside at most this often; the lines a full file meets before
+    /// then are counted, and the count is the next file's first line.
+    Duration minRotationInterval = Duration::minutes(5);
 };
 
 /// The main window's logger: info and up go to the daily file as one cleaned line each,
@@ -55,12 +63,24 @@ private:
         qint64 count = 0; // written since: none
     };
     using RepeatKey = std::pair<int, QString>; // level, cleaned text
+    struct KindSecond
+    {
+        DateTime since;
+        qint64 written = 0;
+        qint64 leftOut = 0;
+        QString example; // the first line left out
+    };
+    using KindKey = std::pair<int, QString>; // level, the message's first characters
+    enum class Appended { written, heldBack, failed };
 
+    bool admitOfItsKind(Level level, const QString &message, const DateTime &now);
+    void writeKindSummary(const KindKey &key, const KindSecond &kind, const DateTime &now);
+    void writeEndedKinds(const DateTime &now, bool all);
     void write(Level level, const DateTime &now, const QStringList &lines);
     void writeRepeatCount(const RepeatKey &key, const Repeat &repeat, const DateTime &now);
     void writeEndedRepeats(const DateTime &now);
-    bool appendLine(const QString &line, QString *errorText);
-    bool makeRoomFor(qint64 bytes, QString *errorText);
+    Appended appendLine(const QString &line, const DateTime &now, QString *errorText);
+    Appended makeRoomFor(qint64 bytes, const DateTime &now, QString *errorText);
     void keepTotalUnderCap();
 
     const QString m_filePath;
@@ -69,6 +89,9 @@ private:
     const FileLogLimits m_limits;
     std::mutex m_mutex;
     std::map<RepeatKey, Repeat> m_repeats;
+    std::map<KindKey, KindSecond> m_kinds;
+    std::optional<DateTime> m_lastRotation;
+    qint64 m_heldBack = 0; // lines a full file met since its last move
     bool m_folderTrimmed = false;
     bool m_finished = false;
 };
