@@ -936,6 +936,9 @@ TEST_F(RoutesComposition, runs_of_one_track_join_its_route_and_are_timed_on_its_
     ASSERT_TRUE(
         waitUntil([&] { return getEffortsForSection(*db, sectionId).value().size() == 2; }, 30000))
         << "the runs matched before the section have no efforts on it";
+    // The open page reads the section with its efforts: it is not left saying it has none.
+    EXPECT_TRUE(page->sectionSummary(page->sections().front()).contains(QStringLiteral("2 runs")))
+        << page->sectionSummary(page->sections().front()).toStdString();
 
     // The third run, imported once the route and its section exist, is matched and timed.
     const FilesImported third = importFilesAsTheMenuDoes(

@@ -123,14 +123,34 @@ private:
 
 } // namespace
 
-struct RouteDetailPage::Loaded
+struct RouteDetailPage::SectionsRead
+{
+    std::vector<RouteSection> sections;
+    std::map<QString, std::vector<SectionEffort>> efforts;
+};
+
+struct RouteDetailPage::Loaded : SectionsRead
 {
     std::vector<RoutePoint> points;
     std::vector<RouteSessionMatch> matches;
     std::map<QString, DateTime> sessionStarts;
-    std::vector<RouteSection> sections;
-    std::map<QString, std::vector<SectionEffort>> efforts;
 };
+
+VoidResult RouteDetailPage::readSections(
+    DatabaseExecutor &database, const QString &routeId, SectionsRead &out)
+{
+    auto sections = getSectionsForRoute(database, routeId);
+    if (sections.isFailure())
+        return sections.error();
+    out.sections = std::move(sections.value());
+    for (const RouteSection &s : out.sections) {
+        auto efforts = getEffortsForSection(database, s.id);
+        if (efforts.isFailure())
+            return efforts.error();
+        out.efforts[s.id] = std::move(efforts.value());
+    }
+    return {};
+}
 
 RouteDetailPage::RouteDetailPage(
     SavedRoute route, std::shared_ptr<const RouteViewServices> services, QWidget *parent)
@@ -187,16 +207,8 @@ void RouteDetailPage::load()
             if (starts.isFailure())
                 return starts.error();
             out.sessionStarts = std::move(starts.value());
-            auto sections = getSectionsForRoute(*database, id);
-            if (sections.isFailure())
-                return sections.error();
-            out.sections = std::move(sections.value());
-            for (const RouteSection &s : out.sections) {
-                auto efforts = getEffortsForSection(*database, s.id);
-                if (efforts.isFailure())
-                    return efforts.error();
-                out.efforts[s.id] = std::move(efforts.value());
-            }
+            if (auto read = readSections(*database, id, out); read.isFailure())
+                return read.error();
             return out;
         },
         [self](Result<Loaded> result) {
@@ -227,17 +239,22 @@ void RouteDetailPage::reloadSections()
     auto database = m_services->database;
     const QString id = m_route.id;
     QPointer<RouteDetailPage> self(this);
+    // With their efforts: a new section's runs are timed before its save answers.
     runInBackground(
         m_sectionReads,
-        [database, id]() -> Result<std::vector<RouteSection>> {
+        [database, id]() -> Result<SectionsRead> {
             if (!database)
                 return Failure(tx(l10n::rttDatabaseNotOpen), FailureKind::state);
-            return getSectionsForRoute(*database, id);
+            SectionsRead out;
+            if (auto read = readSections(*database, id, out); read.isFailure())
+                return read.error();
+            return out;
         },
-        [self](Result<std::vector<RouteSection>> sections) {
-            if (!self || sections.isFailure())
+        [self](Result<SectionsRead> read) {
+            if (!self || read.isFailure())
                 return;
-            self->m_sections = std::move(sections.value());
+            self->m_sections = std::move(read.value().sections);
+            self->m_efforts = std::move(read.value().efforts);
             self->rebuild();
             Q_EMIT self->sectionsChanged();
         });

@@ -57,7 +57,11 @@ Q_SIGNALS:
     void exportFinished();
 
 private:
+    struct SectionsRead;
     struct Loaded;
+    /// The route's sections with the efforts timed on each.
+    static VoidResult readSections(
+        DatabaseExecutor &database, const QString &routeId, SectionsRead &out);
     void load();
     void reloadSections();
     void showNameDialog();
