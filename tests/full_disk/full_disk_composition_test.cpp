@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -52,6 +53,7 @@ protected:
             return -1;
         const int imported = importReferenceSessions(days);
         stopApp();
+        m_filesBefore = filesUnder(homePath(), QStringLiteral("*"));
         m_full.emplace(homePath());
         // Whatever the profile says: a first-run wizard here would be the fault.
         if (!startApp({.completeOnboarding = false}))
@@ -70,7 +72,27 @@ protected:
     }
 
     std::optional<FullDisk> m_full;
+    QStringList m_filesBefore; // under HOME before the disk filled
 };
+
+// A quit on a full disk leaves no file the program made and could not finish: nothing is under
+// HOME that was not there before the disk filled.
+TEST_F(FullDiskComposition, a_quit_on_a_full_disk_leaves_no_file_behind)
+{
+    ASSERT_GT(startOnAFullDiskWithSessions(3), 0);
+    ASSERT_NE(root()->navigation(), nullptr);
+    settle();
+    quitApp(Quit::controlQ);
+    QStringList after = filesUnder(homePath(), QStringLiteral("*"));
+    QStringList before = m_filesBefore;
+    after.sort();
+    before.sort();
+    QStringList added;
+    for (const QString &f : after)
+        if (!before.contains(f))
+            added << QStringLiteral("%1 (%2 bytes)").arg(f).arg(QFileInfo(f).size());
+    EXPECT_TRUE(added.isEmpty()) << added.join(u'\n').toStdString();
+}
 
 TEST_F(FullDiskComposition, a_start_on_a_full_disk_shows_the_stored_sessions_and_says_so)
 {

@@ -7,6 +7,8 @@
 #include "stores/database/table_descriptor.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -139,10 +141,23 @@ public:
             m_idleReaders.clear();
         }
         std::lock_guard writerLock(m_writerMutex);
+        const bool opened = m_writer.isOpen() || !m_readers.empty();
         m_readers.clear();
         m_writer.close();
+        if (opened)
+            removeUnmappedSharedMemory();
         if (m_state != State::Failed)
             m_state = State::Closed;
+    }
+
+    // A shared-memory file shorter than one region was never mapped (the disk was full when it
+    // was made): no connection uses it, and the next open makes it again.
+    void removeUnmappedSharedMemory() const
+    {
+        constexpr qint64 kRegionBytes = 32 * 1024;
+        const QFileInfo shm(filePath() + QStringLiteral("-shm"));
+        if (shm.isFile() && shm.size() < kRegionBytes)
+            QFile::remove(shm.filePath());
     }
 
     QString m_appDirectory;
