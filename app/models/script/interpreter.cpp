@@ -941,8 +941,10 @@ std::string typeName(const V &v)
         const TypeNode *t = v.as<FutureObj>()->valueType;
         return "_Future<" + (t ? typeText(t) : std::string("dynamic")) + ">";
     }
-    case OK::Completer:
-        return "Completer<dynamic>";
+    case OK::Completer: {
+        const TypeNode *t = v.as<EntryObj>()->key.as<FutureObj>()->valueType;
+        return "_AsyncCompleter<" + (t ? typeText(t) : std::string("dynamic")) + ">";
+    }
     case OK::Buffer:
         return "StringBuffer";
     case OK::Iterator: {
