@@ -135,19 +135,21 @@ TEST_F(DayRowsComposition, a_day_of_two_runs_is_one_day_row_or_two_session_rows)
     EXPECT_TRUE(toJsonText(body).contains(QStringLiteral("training.nonsense")))
         << toJsonText(body).toStdString();
 
-    // Headers past the bound are refused with a body that says so.
-    {
+    // Headers past the bound, all of them or one line of them, are refused with a body that
+    // says so.
+    for (const auto &[padding, status] : {std::pair {size_t(70 * 1024), 431}, {9 * 1024, 400}}) {
+        SCOPED_TRACE(padding);
         HttpApiServer server(httpApiServicesFromRegistry(registry()), std::nullopt, 0);
         ASSERT_TRUE(server.start().isSuccess());
         httplib::Client client("127.0.0.1", server.port());
         const auto answer
             = client.Get("/api/v1/query?variables=training.distance" + range.toStdString(),
-                httplib::Headers {{"X-Padding", std::string(70 * 1024, 'a')}});
+                httplib::Headers {{"X-Padding", std::string(padding, 'a')}});
         server.stop();
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 431);
+        EXPECT_EQ(answer->status, status);
         const Value said = parseJson(QString::fromStdString(answer->body)).valueOr(Value());
-        EXPECT_EQ(said["statusCode"].toInt(), 431) << answer->body;
+        EXPECT_EQ(said["statusCode"].toInt(), status) << answer->body;
         EXPECT_TRUE(said["message"].toString().contains(QStringLiteral("nothing was done")))
             << answer->body;
     }

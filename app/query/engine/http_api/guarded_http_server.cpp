@@ -218,6 +218,17 @@ bool hasOverlongHeaderLine(std::string_view head)
     return false;
 }
 
+// An answer sent before any handler runs, said in the API's error form so that a client reads
+// why nothing was done; the connection ends after it.
+std::string refusal(int status, const std::string &reason, const std::string &message)
+{
+    const std::string body = "{\"statusCode\":" + std::to_string(status) + ",\"error\":\"" + reason
+        + "\",\"message\":\"" + message + "\"}";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason
+        + "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 // Length of the header block at the start of `rest` (its blank line included); 0 while it is
 // incomplete.
 std::size_t headBlockLength(std::string_view rest)
@@ -452,16 +463,9 @@ private:
         if (c.hasCompleteHeaders())
             return headersReceived(c, now);
         if (c.buffered() > m_limits.maxHeaderBytes) {
-            // Said in the API's error form, so a client reads why nothing was done.
-            const std::string body = "{\"statusCode\":431,\"error\":\"Request Header Fields Too "
-                                     "Large\",\"message\":\"The request's headers are larger "
-                                     "than "
-                + std::to_string(m_limits.maxHeaderBytes)
-                + " bytes; the request was not read and nothing was done.\"}";
-            c.sendBestEffort("HTTP/1.1 431 Request Header Fields Too Large\r\n"
-                             "Connection: close\r\nContent-Type: application/json\r\n"
-                             "Content-Length: "
-                + std::to_string(body.size()) + "\r\n\r\n" + body);
+            c.sendBestEffort(refusal(431, "Request Header Fields Too Large",
+                "The request's headers are larger than " + std::to_string(m_limits.maxHeaderBytes)
+                    + " bytes; the request was not read and nothing was done."));
             return Next::close;
         }
         return Next::wait;
@@ -473,11 +477,16 @@ private:
     {
         const std::string_view rest = std::string_view(c.buffer).substr(c.position);
         const std::size_t head = headBlockLength(rest);
-        if (!isAcceptableRequestLine(rest) || hasOverlongHeaderLine(rest.substr(0, head))) {
+        const bool requestLine = isAcceptableRequestLine(rest);
+        if (!requestLine || hasOverlongHeaderLine(rest.substr(0, head))) {
             // Nothing after a line that is no request is read as one: the answer goes, the
             // connection ends once the client has taken it.
-            c.sendBestEffort("HTTP/1.1 400 Bad Request\r\n"
-                             "Connection: close\r\nContent-Length: 0\r\n\r\n");
+            c.sendBestEffort(refusal(400, "Bad Request",
+                requestLine
+                    ? "A header line is longer than " + std::to_string(CPPHTTPLIB_HEADER_MAX_LENGTH)
+                        + " bytes; the request was not read and nothing was done."
+                    : "The first line is no HTTP request; it was not read and nothing "
+                      "was done."));
             drainThenClose(c, now);
             return Next::wait;
         }
