@@ -2,7 +2,7 @@
 // them: two runs of one day are two rows with their own figures, heart rates read as whole
 // beats on every row, and a tag given to the morning's run stays off the night that ended just
 // before it (in the search and in the engine's rows); the dashboard's distance axes read in
-// the unit of their scale.
+// the unit of their scale, and a total over no data point shows no figure.
 #include "core/foundation/common/session_details_opener.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/search/search_controller.h"
@@ -10,6 +10,7 @@
 #include "kit/graphs/basic_graph_widget.h"
 #include "kit/ui_kit/dashboard/lanes/dashboard_widget_frame.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
+#include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "query/engine/metric_query.h"
 #include "query/engine/metric_query_services.h"
 #include "shell/navigation/velmora_app.h"
@@ -20,6 +21,8 @@
 #include "views/session_details/view/training_session_details.h"
 
 #include <QRegularExpression>
+
+#include <map>
 
 namespace velmora::test {
 namespace {
@@ -67,6 +70,22 @@ protected:
         return id;
     }
 
+    /// The premade dashboard at that place of the list (running, cycling, sleep), added under
+    /// the name and shown.
+    void showPremade(size_t index, const QString &name)
+    {
+        auto home = service<HomePageController>();
+        const auto premade = premadeDashboards(true);
+        ASSERT_GT(premade.size(), index);
+        bool added = false;
+        home->addDashboards({{name, premade[index].second}}, [&] { added = true; });
+        ASSERT_TRUE(waitUntil([&] { return added; }));
+        bool switched = false;
+        home->switchToDashboard(name, false, [&] { switched = true; });
+        ASSERT_TRUE(waitUntil([&] { return switched; }));
+        ASSERT_NE(showPage(0), nullptr);
+    }
+
     /// The running dashboard's Recent Runs table once its rows are in.
     VelmoraDataTable *recentRunsTable(int rows)
     {
@@ -78,15 +97,7 @@ protected:
     VelmoraDataTable *premadeTable(
         size_t premadeIndex, const QString &dashboard, const QString &title, int rows)
     {
-        auto home = service<HomePageController>();
-        const auto premade = premadeDashboards(true);
-        bool added = false;
-        home->addDashboards({{dashboard, premade[premadeIndex].second}}, [&] { added = true; });
-        EXPECT_TRUE(waitUntil([&] { return added; }));
-        bool switched = false;
-        home->switchToDashboard(dashboard, false, [&] { switched = true; });
-        EXPECT_TRUE(waitUntil([&] { return switched; }));
-        EXPECT_NE(showPage(0), nullptr);
+        showPremade(premadeIndex, dashboard);
         VelmoraDataTable *table = nullptr;
         EXPECT_TRUE(waitUntil(
             [&] {
@@ -215,6 +226,35 @@ TEST_F(RecentRunsTableComposition, a_distance_axis_in_kilometres_starts_at_0_km)
         SCOPED_TRACE(title.toStdString());
         for (const QString &label : labels)
             EXPECT_TRUE(label.endsWith(QStringLiteral(" km"))) << label.toStdString();
+    }
+}
+
+// With runs only, the cycling dashboard's totals have no data point: no figure ("--"), not a
+// sum of nothing shown as "0 m".
+TEST_F(RecentRunsTableComposition, a_total_over_no_data_point_shows_no_figure)
+{
+    ASSERT_NE(startApp({.size = {1600, 1000}}), nullptr);
+    ASSERT_EQ(importThreeRuns().size(), 3);
+    ASSERT_NO_FATAL_FAILURE(showPremade(1, QStringLiteral("Cycling Dashboard")));
+    std::map<QString, QueryValueWidget *> totals; // by the tile's title
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            totals.clear();
+            for (auto *tile : window()->findChildren<DashboardWidgetWithActionButtons *>())
+                if (tile->isVisible())
+                    for (auto *value : tile->findChildren<QueryValueWidget *>())
+                        if (!value->dataPointsText().isEmpty())
+                            totals[tile->document().title()] = value;
+            return totals.size() >= 2;
+        },
+        30000))
+        << "the cycling totals did not load";
+    settle();
+    grabBothThemes(window(), QStringLiteral("cycling_totals_no_data"));
+    for (const auto &[title, value] : totals) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(value->dataPointsText(), queryValueDataPointsText(0));
+        EXPECT_EQ(value->valueText(), QStringLiteral("--"));
     }
 }
 

@@ -1,11 +1,16 @@
 // The session explorer's state, row menu, deletion and hover hand-over against the program's own
 // stores, reached through page 1 of the running program.
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "features/custom_metrics/custom_script_repository.h"
 #include "features/routes/data/route_store.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/training_queries/queries/get_training_samples.h"
 #include "features/training_queries/similarity/vincenty_distance_calculator.h"
+#include "kit/filter_editors/filter_input.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "query/engine/queryable_metrics_provider.h"
@@ -23,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -573,6 +579,80 @@ TEST_F(SessionExplorerStateComposition, graph_and_map_point_at_the_same_moment)
     view->handleMapHover(std::nullopt);
     EXPECT_FALSE(view->isMapHoverSource());
     EXPECT_FALSE(view->graphHoverPosition().has_value());
+}
+
+// After the tag dialog the focus is where the user clicks, or back where it was: hiding the
+// dialog's layer used to hand it along the window's chain to its first button (Help), which a
+// typed space then pressed.
+TEST_F(SessionExplorerStateComposition, after_the_tag_dialog_the_focus_is_where_the_user_clicks)
+{
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // The explorer builds its filter field anew as it goes: the one shown now.
+    auto field = [&]() -> KitTextInput * {
+        for (auto *f : window()->findChildren<FilterInput *>(QStringLiteral("explorerFilter")))
+            if (f->isVisible() && f->isTextMode() && f->textField())
+                return f->textField();
+        return nullptr;
+    };
+    ASSERT_NE(field(), nullptr);
+    auto pointOnField = [&](QWidget *in) {
+        QWidget *editor = field()->editor();
+        return in->mapFrom(window(), editor->mapTo(window(), QPoint(8, editor->height() / 2)));
+    };
+    auto focusedInField = [&] {
+        KitTextInput *f = field();
+        QWidget *focused = QApplication::focusWidget();
+        return f && focused && (focused == f->editor() || f->editor()->isAncestorOf(focused));
+    };
+    auto shownOverlay = [&]() -> ModalOverlay * {
+        for (auto *o : window()->findChildren<ModalOverlay *>())
+            if (o->isVisible())
+                return o;
+        return nullptr;
+    };
+    const struct
+    {
+        const char *name;
+        bool pressOnTheFilter;
+    } cases[] = {{"cancelled", false}, {"dismissed by a press on the filter", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        field()->setText(QString());
+        view->table()->setFocus(Qt::OtherFocusReason);
+        const std::vector<VelmoraMenuItem> items = menuFor(state->sessionRows().front());
+        const VelmoraMenuItem *open = entry(items, tx(l10n::explorerOpenTagDialog));
+        ASSERT_NE(open, nullptr) << labels(items).join(u" | ").toStdString();
+        open->onTap();
+        ASSERT_TRUE(waitUntil([&] { return dialogButton(tx(l10n::commonCancel)) != nullptr; }));
+        ModalOverlay *overlay = shownOverlay();
+        ASSERT_NE(overlay, nullptr);
+        if (c.pressOnTheFilter)
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, pointOnField(overlay));
+        else
+            click(dialogButton(tx(l10n::commonCancel)));
+        ASSERT_TRUE(waitUntil([&] { return shownOverlay() == nullptr; }));
+        settle();
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(qobject_cast<QAbstractButton *>(focused), nullptr)
+            << "the focus went to a button: "
+            << (focused ? focused->objectName().toStdString() : "");
+        if (!c.pressOnTheFilter) {
+            // One click where a person makes it, on what lies at that point of the window.
+            const QPoint at = pointOnField(window());
+            QWidget *under = window()->childAt(at);
+            ASSERT_NE(under, nullptr);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window(), at));
+        }
+        ASSERT_TRUE(waitUntil(focusedInField))
+            << "focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("type = Running"));
+        EXPECT_EQ(field()->text(), QStringLiteral("type = Running"));
+        EXPECT_EQ(shownOverlay(), nullptr) << "a typed key opened a window";
+    }
+    field()->setText(QString());
 }
 
 } // namespace

@@ -128,7 +128,9 @@ TEST_P(FilterChipTest, EditButtonCallsEditAndHoverTurnsTheBorderPrimary)
     // The border is the secondary colour at rest and the primary one under the pointer.
     chip->hoverAnimation()->setCurrentTime(150);
     EXPECT_NEAR(chip->scale(), 1.05, 1e-9);
-    EXPECT_EQ(chip->labelColor(),
+    // The label in the text colour, never the domain's red of an error.
+    EXPECT_EQ(chip->labelColor(), appThemeOf(chip).scheme.onSurface);
+    EXPECT_NE(chip->labelColor(),
         getColorForVariable(
             QStringLiteral("training.type"), dark() ? Brightness::Dark : Brightness::Light));
     keepPicture(QStringLiteral("filter_chip"));

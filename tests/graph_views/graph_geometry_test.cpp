@@ -136,6 +136,12 @@ TEST(GraphAxisRules, XRangeOfTheDrawnSeries)
         EXPECT_EQ(
             graphXRange(c.plot, c.buckets, c.columns, dates, std::nullopt, std::nullopt), c.range);
     }
+    // A lone week's column has the room of a week's bucket on each side, not half a day.
+    GraphConfiguration weeks;
+    weeks.xAxisType = XAxisType::week;
+    EXPECT_EQ(graphXRange(
+                  {plotted({three[0]}, {1})}, {three[0]}, true, weeks, std::nullopt, std::nullopt),
+        std::make_pair(three[0] - 0.6 * 7 * day, three[0] + 0.6 * 7 * day));
     // Months and weeks cover the queried range's whole months and weeks, unless overlaid.
     GraphConfiguration months;
     months.xAxisType = XAxisType::month;

@@ -148,6 +148,49 @@ TEST(BasicGraph, PixelsAtKnownPointsLightAndDark)
     applyApplicationTheme(false);
 }
 
+// A lone week's column over a year is a week wide, not a day's hairline.
+TEST(BasicGraph, ALoneBucketsColumnIsAsWideAsItsPeriod)
+{
+    const struct
+    {
+        XAxisType axis;
+        double inside; // days from the bucket's centre that the column covers (0: none checked)
+        double outside; // and days from it that it leaves alone
+    } cases[]
+        = {{XAxisType::week, 2.5, 4.5}, {XAxisType::month, 10, 20}, {XAxisType::date, 0, 2.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(enumName(c.axis).toStdString());
+        VelmoraVariable v
+            = test::graphVariable("a", "training.distance", GraphType::bar, 0xFF2196F3, "Distance");
+        v.calculationType = CalculationType::sum;
+        // Over a year, as the premade weekly charts are.
+        BasicGraphWidget graph(config(c.axis),
+            {test::withRows(v,
+                {ValueMap {
+                    {"date", DateTime::local(2024, 6, 4, 8)}, {"training.distance", 10.0}}})},
+            {}, DateTime::local(2024, 1, 1), DateTime::local(2024, 12, 31));
+        graph.resize(720, 420);
+        graph.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(
+            test::waitUntil([&] { return !graph.chartView() || graph.isPictureCurrent(); }));
+        ASSERT_FALSE(graph.plotSeries().empty());
+        const GraphPlotSeries &s = graph.plotSeries()[0];
+        ASSERT_EQ(s.xs.size(), 1u);
+        const QImage image = graph.chartView()->grab().toImage();
+        const auto colourAt = [&](double days) {
+            const auto px = graph.pixelOf(s.xs[0] + days * 86'400'000.0, 5);
+            return px && colourNear(image, *px, s.color, 1);
+        };
+        for (double side : {-1.0, 1.0}) {
+            if (c.inside > 0) {
+                EXPECT_TRUE(colourAt(side * c.inside)) << side;
+            }
+            EXPECT_FALSE(colourAt(side * c.outside)) << side;
+        }
+    }
+}
+
 TEST(BasicGraph, GapsSplitLinesOnlyWhenMissingPointsAreShown)
 {
     auto vars = test::graphOfType(GraphType::line);

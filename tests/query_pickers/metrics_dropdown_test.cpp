@@ -5,6 +5,7 @@
 #include "core/foundation/types/readable_names.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown_rules.h"
+#include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
@@ -245,6 +246,45 @@ TEST_P(MetricsDropdown, HoverShowsTheDescriptionAndATapPicksOnce)
     d->setSelectedMetric(metric("training.distance"));
     EXPECT_EQ(d->triggerText(), QStringLiteral("training.distance"));
     EXPECT_EQ(d->trigger()->toolTip(), QStringLiteral("training.distance"));
+}
+
+// A chosen metric reads by its name in the text colour: a key in the domain's red or yellow read
+// as an error on a valid choice.
+TEST_P(MetricsDropdown, TheTriggerShowsTheChosenMetricsNameInTheTextColour)
+{
+    const struct
+    {
+        const char *key;
+        const char *name;
+    } cases[] = {{"training.distance", "Distance"}, {"activity.active_time", "Active time"},
+        {"garmin.training.distance", "Distance (Garmin Connect)"}, {"custom.my_load", "My load"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        QuerableMetricsDropdownOptions o;
+        o.label = QStringLiteral("Metric");
+        o.metrics = {metric(c.key)};
+        o.selectedMetric = metric(c.key);
+        auto *d = make(std::move(o));
+        EXPECT_EQ(d->triggerText(), QString::fromLatin1(c.key));
+        EXPECT_EQ(d->shownTriggerText(), QString::fromLatin1(c.name));
+        EXPECT_EQ(d->trigger()->toolTip(), QString::fromLatin1(c.key));
+        auto *shown = d->trigger()->findChild<QLabel *>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), QString::fromLatin1(c.name));
+        const QColor domain = getColorForVariable(
+            QString::fromLatin1(c.key), dark() ? Brightness::Dark : Brightness::Light);
+        if (QString::fromLatin1(c.key).startsWith(u"custom.")) {
+            delete d;
+            continue; // the user's own metrics have no domain colour: black or white
+        }
+        const QImage image = d->trigger()->grab().toImage();
+        int tinted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                tinted += near(image.pixelColor(x, y), domain) ? 1 : 0;
+        EXPECT_EQ(tinted, 0) << "the name is drawn in the domain's colour";
+        delete d;
+    }
 }
 
 TEST_P(MetricsDropdown, FollowsTheProvidersStates)

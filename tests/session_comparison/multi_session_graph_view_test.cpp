@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -254,6 +256,60 @@ TEST(MultiSessionGraphView, trades_hover_positions_with_the_map_without_echo)
     // A position far from every sample hides nothing and shows nothing.
     w.handleMapHover({"b", LatLng {10, 10}});
     EXPECT_FALSE(chart->trackballVisible());
+}
+
+// The tooltip goes when the pointer leaves, when the page goes (no leave comes then) and after a
+// map position with no point near it, which used to swallow the next report of the pointer.
+TEST(MultiSessionGraphView, the_tooltip_leaves_with_the_pointer_and_with_the_page)
+{
+    Bench b = openWorkbench();
+    test::TestWorkbench &w = *b.workbench;
+    waitDrawn(w);
+    MultiSessionChart *chart = w.graph()->charts().front();
+    QWidget *viewport = chart->chartView()->viewport();
+    const MultiSessionSeries &a = chart->series().front();
+    const QPoint at = chart->viewPositionOf(a.key, 100, a.points[100].value)->toPoint();
+    auto hover = [&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> away;
+    } cases[] = {
+        {"the pointer leaves",
+            [&] {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(viewport, &leave);
+            }},
+        {"the page goes and comes back",
+            [&] {
+                b.window->hide();
+                QApplication::processEvents();
+                b.window->show();
+                QApplication::processEvents();
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hover();
+        ASSERT_TRUE(chart->trackballVisible());
+        ASSERT_TRUE(w.mapHover());
+        c.away();
+        EXPECT_FALSE(chart->trackballVisible());
+        EXPECT_FALSE(chart->chartView()->findChild<QLabel *>("multiSessionTooltip")->isVisible());
+        EXPECT_FALSE(w.mapHover()) << "the map still shows the point";
+    }
+
+    // A time no sample of the session is near: nothing is shown, and nothing held back.
+    w.graph()->setExternalHoverPosition(GraphHoverPosition {"b", test::at(2)});
+    EXPECT_FALSE(chart->trackballVisible());
+    EXPECT_FALSE(w.graph()->suppressesNextTrackballChange());
+    const size_t reported = w.graphHovers().size();
+    hover();
+    EXPECT_EQ(w.graphHovers().size(), reported + 1) << "the pointer's move was swallowed";
 }
 
 TEST(MultiSessionGraphView, chart_is_painted_from_a_picture_made_again_only_on_chart_changes)

@@ -81,6 +81,24 @@ TEST(SessionDetailsRules, StatisticsFallBackAndConvertToMiles)
     EXPECT_TRUE(statisticRows(sessionWith({}), SpeedUnit::meters).empty());
 }
 
+// A device's session message may give 140 / 175 where its own recording holds 146 / 160: the
+// row follows the samples, as the zones do.
+TEST(SessionDetailsRules, HeartRateStatisticsComeFromTheSamplesWhereThereAreSamples)
+{
+    Lap first = lapOf(0, 600, 1000);
+    Lap second = lapOf(1, 600, 1000);
+    const double values[] = {0, 130, 150, 160, 148};
+    for (int i = 0; i < 5; ++i)
+        (i < 3 ? first : second).hrSamples[kStart.add(Duration::seconds(i * 5))] = values[i];
+    TrainingSession s = sessionWith({first, second});
+    s.hrAverage = 140;
+    s.hrMax = 175;
+    const auto rows = statisticRows(s, SpeedUnit::meters);
+    ASSERT_EQ(rows.size(), 1u);
+    // The mean of the four beats (130, 150, 160, 148); a 0 is no beat.
+    EXPECT_EQ(rows[0], (StatisticRow {"Heart Rate", "130", "160", "147", "bpm"}));
+}
+
 TEST(SessionDetailsRules, PaceRowFromSpeedExtremesAndNoneOnABike)
 {
     Lap lap = lapOf(0, 600, 2000);

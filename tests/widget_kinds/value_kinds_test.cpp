@@ -99,6 +99,35 @@ TEST(QueryValueResult, ValuesOfOtherKinds)
     EXPECT_FALSE(computeTextQueryResult({ValueMap {{kKey, 3}}}, {kKey}));
 }
 
+// A narrow tile's count line is cut after a whole word ("(4 data…"), never inside one, and
+// reads whole on hover; a wide one shows it whole with no tooltip.
+TEST(QueryValueWidget, ANarrowCountLineIsCutAfterAWordAndWholeOnHover)
+{
+    for (const int width : {90, 120, 400}) {
+        SCOPED_TRACE(width);
+        QueryValueWidget view(4.0, QString(), "T", 4, false);
+        view.resize(width, 96);
+        view.show(); // as a tile's is: its size is then its own
+        const QString line = view.dataPointsText();
+        const QString shown = view.shownDataPointsText();
+        if (shown == line) {
+            EXPECT_TRUE(view.toolTip().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
+        const QString kept = shown.chopped(1);
+        EXPECT_TRUE(line.startsWith(kept + QLatin1Char(' ')))
+            << "cut inside a word: " << shown.toStdString();
+        EXPECT_EQ(view.toolTip(), line);
+    }
+    QueryValueWidget wide(4.0, QString(), "T", 4, false);
+    wide.resize(400, 96);
+    EXPECT_EQ(wide.shownDataPointsText(), wide.dataPointsText());
+    QueryValueWidget narrow(4.0, QString(), "T", 4, false);
+    narrow.resize(100, 96);
+    EXPECT_NE(narrow.shownDataPointsText(), narrow.dataPointsText()) << "100 px holds it whole";
+}
+
 TEST(QueryValueWidget, ValueTexts)
 {
     EXPECT_EQ(queryValueText(std::nullopt, kKey, false), "--");

@@ -12,6 +12,7 @@
 #include "stores/settings/velmora_directories.h"
 #include "stores/training/data/training_script_processor.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmora {
@@ -20,6 +21,7 @@ namespace {
 
 const QString kLocalOnly = QStringLiteral("local-only");
 const QString kCloud = QStringLiteral("cloud");
+const QString kSessionPresence = QStringLiteral("training.duration");
 
 thread_local int t_nesting = 0;
 
@@ -196,8 +198,16 @@ Result<CustomMetricQueryEntry::Plan> CustomMetricQuerySource::plan(const QString
         }
         case CustomMetricType::script:
             for (const CustomVelmoraScript &s : scripts)
-                if (metric->scriptId && s.id == *metric->scriptId)
+                if (metric->scriptId && s.id == *metric->scriptId) {
                     inputs = s.usedMetrics;
+                    // A session script runs on the days that have sessions; one that names
+                    // none of their fields still needs them read.
+                    if (s.scriptType == ScriptType::session
+                        && std::none_of(inputs.begin(), inputs.end(), [](const QString &input) {
+                               return !input.contains(QLatin1String("custom"));
+                           }))
+                        inputs << kSessionPresence;
+                }
             break;
         }
         if (!plan.evaluateNames.contains(name))

@@ -252,6 +252,8 @@ Result<QueryRows> TemporalCustomMetricEvaluator::evaluateTemporalMetricsForDateR
             if (key != kDate)
                 day.insert(key, value);
     }
+    // A session script runs on the days that came with data, not on every day of the range.
+    const size_t daysWithData = table.rows.size();
     for (QDate d : daysOf(start, end))
         table.row(d);
 
@@ -348,8 +350,10 @@ Result<QueryRows> TemporalCustomMetricEvaluator::evaluateTemporalMetricsForDateR
             }
             continue;
         }
+        std::vector<ValueMap> parameters(
+            table.rows.begin(), table.rows.begin() + std::ptrdiff_t(daysWithData));
         CustomScriptEvaluateResult run
-            = evaluateScriptReturningMapOnParameters(*script, table.rows);
+            = evaluateScriptReturningMapOnParameters(*script, parameters);
         // Stopped at its time or memory limit, the script gave no day a value.
         if (const std::optional<QString> stopped = m_scripts.stoppedAtLimit(*script)) {
             failed(name, *stopped);
@@ -366,6 +370,10 @@ Result<QueryRows> TemporalCustomMetricEvaluator::evaluateTemporalMetricsForDateR
                 continue;
             for (const auto &[key, value] : item.toMap())
                 if (key != kDate)
+                    day->insert(key, value);
+            // A result variable written without the prefix ("load") is the metric's value too.
+            if (!day->contains(metric->name))
+                for (const auto &[key, value] : scriptOutcome(item.toMap(), *script, *metric))
                     day->insert(key, value);
         }
     }

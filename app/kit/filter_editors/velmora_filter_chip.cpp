@@ -159,7 +159,8 @@ double VelmoraFilterChip::scale() const
 
 QColor VelmoraFilterChip::labelColor() const
 {
-    return getColorForVariable(m_filter.metric(), brightnessOf(this));
+    // The text colour: the training domain's red read as an error on a valid filter.
+    return appThemeOf(this).scheme.onSurface;
 }
 
 void VelmoraFilterChip::animateRemoval()

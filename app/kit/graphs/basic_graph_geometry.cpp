@@ -20,6 +20,27 @@ double graphBucketStep(const std::vector<double> &buckets, double single)
     return step;
 }
 
+double graphAxisBucketLength(XAxisType type)
+{
+    constexpr double day = 86'400'000.0;
+    switch (type) {
+    case XAxisType::minute:
+        return 60'000.0;
+    case XAxisType::hour:
+        return 3'600'000.0;
+    case XAxisType::week:
+        return 7 * day;
+    case XAxisType::month:
+        return 30 * day;
+    case XAxisType::category:
+        return 1;
+    case XAxisType::intraDay:
+    case XAxisType::date:
+        break;
+    }
+    return day;
+}
+
 std::pair<double, double> graphXRange(const std::vector<GraphPlotSeries> &plot,
     const std::vector<double> &buckets, bool hasColumns, const GraphConfiguration &c,
     const std::optional<DateTime> &start, const std::optional<DateTime> &end)
@@ -35,8 +56,11 @@ std::pair<double, double> graphXRange(const std::vector<GraphPlotSeries> &plot,
     double pad = 0;
     if (buckets.size() > 1)
         pad = hasColumns ? graphBucketStep(buckets, 0) * 0.6 : 0;
+    else if (c.xAxisType != XAxisType::category)
+        // A lone column is a bucket wide, so the axis gives it room as it does between buckets.
+        pad = hasColumns ? graphAxisBucketLength(c.xAxisType) * 0.6 : 43'200'000.0;
     else
-        pad = c.xAxisType != XAxisType::category ? 43'200'000.0 : 0.6;
+        pad = 0.6;
     if (c.xAxisType == XAxisType::category)
         pad = 0.6;
     auto [rangeMin, rangeMax]

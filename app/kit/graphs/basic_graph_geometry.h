@@ -47,6 +47,9 @@ struct GraphPlotSeries
 
 /// The smallest distance between neighbouring buckets; `single` with fewer than two.
 double graphBucketStep(const std::vector<double> &buckets, double single);
+/// One bucket's length on the axis (milliseconds on a time axis, 1 on categories): what a lone
+/// bucket's column is as wide as.
+double graphAxisBucketLength(XAxisType type);
 /// The x axis range of the drawn series: the data's extent padded (by half a day with one
 /// date, by 0.6 of a bucket beside columns or on categories), or the whole months and weeks of
 /// the queried range on those axes.

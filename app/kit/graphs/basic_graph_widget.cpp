@@ -438,7 +438,7 @@ chart::ChartPicture BasicGraphWidget::makePicture() const
     // The series in their order: growing in, they are an image of their own.
     std::vector<chart::ChartItem> &series = m_options.animate ? picture.over : picture.under;
     const double step
-        = graphBucketStep(m_buckets, isDateTimeAxis(m_configuration.xAxisType) ? 86'400'000.0 : 1);
+        = graphBucketStep(m_buckets, graphAxisBucketLength(m_configuration.xAxisType));
     // Columns of one bucket stand side by side, one slot per column series.
     std::vector<size_t> columnSeries;
     for (const GraphDrawnSeries &d : m_drawn)

@@ -42,6 +42,15 @@ QString domainOfVariable(const QString &v)
     return dot < 0 ? v : v.left(dot);
 }
 
+// The local day of a row, by the date rule every row answers to.
+std::optional<QDate> dayOfRow(const ValueMap &row)
+{
+    auto date = getSuitableDateTimeFromDataPoint(row);
+    if (!date || !date.value())
+        return std::nullopt;
+    return date.value()->toLocal().date();
+}
+
 // The source a row came from, as its reader names it.
 QString integrationOfRow(const ValueMap &row, const QString &domain)
 {
@@ -372,6 +381,15 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
                 domains << d;
         }
     }
+    // A filter on a computed metric is judged once the values are there: the rows they are
+    // computed over must not be dropped for lacking them first.
+    std::vector<VelmoraFilter> customFilters;
+    std::erase_if(rowFilters, [&](const VelmoraFilter &f) {
+        if (!customPlan.evaluateNames.contains(f.metric()))
+            return false;
+        customFilters.push_back(f);
+        return true;
+    });
     if (!missingCustom.isEmpty())
         getLogger("query").warning(
             QStringLiteral("velmoraMetricQuery: no CustomMetric defined for id(s): ")
@@ -548,9 +566,33 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         }
         if (options.performDateCombining) {
             result = std::move(evaluated.value());
+            if (!customFilters.empty())
+                result = applyFiltersToMaps(result, customFilters);
         } else {
+            // A row read is judged by its day's values.
+            if (!customFilters.empty()) {
+                QHash<qint64, const ValueMap *> byDay;
+                for (const ValueMap &day : evaluated.value())
+                    if (const auto d = dayOfRow(day))
+                        byDay.insert(d->toJulianDay(), &day);
+                QueryRows kept;
+                for (ValueMap &row : result) {
+                    ValueMap judged = row;
+                    const auto d = dayOfRow(row);
+                    if (const ValueMap *day = d ? byDay.value(d->toJulianDay()) : nullptr)
+                        for (const QString &name : customPlan.evaluateNames)
+                            if (day->contains(name) && !judged.contains(name))
+                                judged.insert(name, day->value(name));
+                    if (!applyFiltersToMaps(QueryRows {judged}, customFilters).empty())
+                        kept.push_back(std::move(row));
+                }
+                result = std::move(kept);
+            }
             // Rows stay as read; the evaluated values come as one row per day of their own.
             for (const ValueMap &day : evaluated.value()) {
+                if (!customFilters.empty()
+                    && applyFiltersToMaps(QueryRows {day}, customFilters).empty())
+                    continue;
                 ValueMap own {{kDate, day.value(kDate)}, {kDomainType, QStringLiteral("custom")}};
                 for (const QString &name : customPlan.evaluateNames)
                     if (day.contains(name) && !filterOnlyCustom.contains(name))

@@ -447,6 +447,17 @@ void MultiSessionChart::changeEvent(QEvent *event)
         applyColors();
 }
 
+void MultiSessionChart::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A page change takes the pointer away without a leave: the trackball goes with it.
+    if (!m_trackballX)
+        return;
+    hideTrackball();
+    if (m_onMoved)
+        m_onMoved(std::nullopt);
+}
+
 bool MultiSessionChart::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view->viewport()) {

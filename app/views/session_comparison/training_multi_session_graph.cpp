@@ -418,6 +418,8 @@ void TrainingMultiSessionGraph::showPointAt(const QString &sessionId, const Date
     if (m_provider)
         m_provider->showTrackballAtTimestamp(sessionId, time);
     m_showingExternal = false;
+    // Shown or not, the move has been made: a later move of the pointer is the user's own.
+    m_suppressNext = false;
 }
 
 void TrainingMultiSessionGraph::hidePoint()

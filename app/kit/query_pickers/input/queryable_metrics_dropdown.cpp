@@ -43,7 +43,8 @@ enum Role {
     ColorRole,
     SelectedRole,
     HighlightRole,
-    DescriptionRole
+    DescriptionRole,
+    NameRole
 };
 
 QString localized(const LocalizedText &text)
@@ -169,6 +170,8 @@ public:
             return index.row() == m_highlightRow;
         case DescriptionRole:
             return metric ? metricDescriptionShown(*metric) : QString();
+        case NameRole:
+            return metric ? metricNameShown(metric->variable) : QString();
         case Qt::SizeHintRole:
             return QSize(0, rowHeight(row));
         default:
@@ -219,12 +222,27 @@ public:
                 p->setBrush(background);
                 p->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -2), 6, 6);
             }
+            // The name a person reads, the key under it in grey; the domain's colour only as a
+            // mark, since a coloured name reads as an error.
+            const QRect text = r.adjusted(24, 3, -12, -3);
+            p->setPen(Qt::NoPen);
+            p->setBrush(index.data(ColorRole).value<QColor>());
+            p->drawEllipse(QRectF(r.left() + 10, r.center().y() - 3, 6, 6));
             font.setPixelSize(13);
             p->setFont(font);
-            p->setPen(index.data(ColorRole).value<QColor>());
-            const QRect text = r.adjusted(12, 0, -12, 0);
-            p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+            p->setPen(m_kit.foreground);
+            const QRect upper(text.left(), text.top(), text.width(), text.height() / 2 + 1);
+            p->drawText(upper, Qt::AlignBottom | Qt::AlignLeft,
                 QFontMetrics(font).elidedText(
+                    index.data(NameRole).toString(), Qt::ElideRight, text.width()));
+            QFont small = font;
+            small.setPixelSize(11);
+            p->setFont(small);
+            p->setPen(m_kit.mutedForeground);
+            const QRect lower(
+                text.left(), upper.bottom() + 1, text.width(), text.bottom() - upper.bottom());
+            p->drawText(lower, Qt::AlignTop | Qt::AlignLeft,
+                QFontMetrics(small).elidedText(
                     index.data().toString(), Qt::ElideRight, text.width()));
         } else {
             QRect area = r.adjusted(12, 0, -12, 0);
@@ -421,14 +439,19 @@ QString QuerableMetricsDropdown2::triggerText() const
     return m_options.selectedMetric ? m_options.selectedMetric->variable : m_options.label;
 }
 
+QString QuerableMetricsDropdown2::shownTriggerText() const
+{
+    return m_options.selectedMetric ? metricNameShown(m_options.selectedMetric->variable)
+                                    : m_options.label;
+}
+
 void QuerableMetricsDropdown2::refreshTrigger()
 {
     const AppTheme theme = appThemeOf(this);
     const ComponentKitTheme kit = kitThemeOf(this);
-    const QString text = triggerText();
-    const QColor colour = getColorForVariable(text, theme.scheme.brightness);
+    const QString text = shownTriggerText();
     m_trigger->setFixedHeight(triggerHeight(m_mobile));
-    m_trigger->setToolTip(text);
+    m_trigger->setToolTip(triggerText());
     m_trigger->setAttribute(Qt::WA_StyledBackground);
     m_trigger->setStyleSheet(m_options.decoration.isEmpty()
             ? QStringLiteral("#metric_picker_trigger { border: 1px solid %1; border-radius: 8px;"
@@ -436,7 +459,7 @@ void QuerableMetricsDropdown2::refreshTrigger()
                   .arg(cssColor(kit.border), cssColor(kit.background))
             : QStringLiteral("#metric_picker_trigger { %1 }").arg(m_options.decoration));
     m_triggerText->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px;").arg(cssColor(colour)));
+        QStringLiteral("color: %1; font-size: 13px;").arg(cssColor(kit.foreground)));
     const int available = std::max(0, m_triggerText->width());
     m_triggerText->setText(m_triggerText->fontMetrics().elidedText(
         text, Qt::ElideRight, available > 0 ? available : 10000));
@@ -785,6 +808,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return m.variable;
+        case NameRole:
+            return metricNameShown(m.variable);
         case DescriptionRole:
             return metricDescriptionShown(m);
         case ColorRole:
@@ -838,11 +863,12 @@ public:
         QRect text = r.adjusted(12, 6, -12 - 28, -6);
         const QFont name = nameFont(option);
         p->setFont(name);
-        p->setPen(index.data(ColorRole).value<QColor>());
+        p->setPen(m_kit.foreground);
         const int nameHeight = QFontMetrics(name).height();
         p->drawText(QRect(text.left(), text.top(), text.width(), nameHeight),
             Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(name).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+            QFontMetrics(name).elidedText(
+                index.data(NameRole).toString(), Qt::ElideRight, text.width()));
         const QString description = index.data(DescriptionRole).toString();
         if (!description.isEmpty()) {
             QFont small = option.font;

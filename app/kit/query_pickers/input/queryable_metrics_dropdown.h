@@ -64,7 +64,10 @@ public:
 
     bool isPopoverOpen() const;
     bool isMobileForm() const { return m_mobile; }
+    /// The chosen metric's key, or the label without a choice.
     QString triggerText() const;
+    /// What the trigger shows: the chosen metric's name (its key is the tooltip), or the label.
+    QString shownTriggerText() const;
     QWidget *trigger() const { return m_trigger; }
     /// While the popover is open, else null.
     QWidget *popover() const;

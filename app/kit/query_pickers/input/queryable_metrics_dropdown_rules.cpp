@@ -70,6 +70,18 @@ MetricList filterMetrics(const MetricList &metrics, const QString &query, bool s
     return kept;
 }
 
+QString metricNameShown(const QString &variable)
+{
+    const QString name = metricDisplayName(variable);
+    const qsizetype dot = variable.indexOf(QLatin1Char('.'));
+    if (name != variable || dot <= 0 || variable.count(QLatin1Char('.')) != 2)
+        return name;
+    const QString field = metricDisplayName(variable.mid(dot + 1));
+    if (field == variable.mid(dot + 1))
+        return name;
+    return field + QStringLiteral(" (") + sourceDisplayName(variable.left(dot)) + QLatin1Char(')');
+}
+
 QString metricDescriptionShown(const VelmoraQuerableMetric &metric)
 {
     if (AppLocalizations::current().language() == AppLocalizations::Language::en)

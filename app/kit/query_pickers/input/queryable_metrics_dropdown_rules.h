@@ -29,6 +29,9 @@ MetricList filterMetrics(const MetricList &metrics, const QString &query, bool s
 /// Finnish form in Finnish (a made-up "Words (domain)" reads as the metric's name there); any other
 /// description (a custom metric's) as it is.
 QString metricDescriptionShown(const VelmoraQuerableMetric &metric);
+/// The name a person reads for a metric key; a source's own field ("garmin.training.distance")
+/// reads as the field's name with the source's after it.
+QString metricNameShown(const QString &variable);
 
 /// "All Sources": two-part variables that are not custom ones.
 bool isAllSourcesMetric(const QString &variable);

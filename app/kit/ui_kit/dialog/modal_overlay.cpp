@@ -1,5 +1,6 @@
 #include "kit/ui_kit/dialog/modal_overlay.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,6 +70,8 @@ void ModalOverlay::relayout()
 
 void ModalOverlay::open()
 {
+    if (QWidget *focused = QApplication::focusWidget(); focused && !isAncestorOf(focused))
+        m_focusBefore = focused;
     relayout();
     show();
     raise();
@@ -80,9 +83,34 @@ void ModalOverlay::closeOverlay()
     if (m_closed)
         return;
     m_closed = true;
+    QWidget *focused = QApplication::focusWidget();
+    const bool heldFocus = focused && (focused == this || isAncestorOf(focused));
     hide();
+    if (heldFocus)
+        handFocusBack();
     deleteLater();
     runOnClosed();
+}
+
+void ModalOverlay::handFocusBack()
+{
+    const auto takes = [this](QWidget *w, Qt::FocusPolicy policy) {
+        return w && w != this && !isAncestorOf(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & policy) == policy;
+    };
+    // The press may fall on a part of a field (a scroll area's viewport) that the field owns.
+    for (QWidget *w = m_pressedBelow; w && w != parentWidget(); w = w->parentWidget())
+        if (takes(w, Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    if (takes(m_focusBefore, Qt::NoFocus)) {
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Hiding moved the focus along the window's chain, to a button a typed space would press.
+    if (QWidget *moved = QApplication::focusWidget(); moved && moved->window() == window())
+        moved->clearFocus();
 }
 
 void ModalOverlay::runOnClosed()
@@ -104,8 +132,15 @@ void ModalOverlay::mousePressEvent(QMouseEvent *event)
 {
     // Presses on a panel stop there; what reaches the layer fell outside every panel.
     event->accept();
-    if (m_closesOnOutsidePress)
-        Q_EMIT dismissRequested();
+    if (!m_closesOnOutsidePress)
+        return;
+    if (QWidget *window = parentWidget()) {
+        // What lies under the press once the layer is gone takes the focus then.
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        m_pressedBelow = window->childAt(mapTo(window, event->position().toPoint()));
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
+    Q_EMIT dismissRequested();
 }
 
 void ModalOverlay::keyPressEvent(QKeyEvent *event)

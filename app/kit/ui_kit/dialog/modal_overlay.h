@@ -61,6 +61,9 @@ protected:
 
 private:
     void runOnClosed();
+    /// After the layer hid: the widget the dismissing press fell on, else the one that had the
+    /// focus before the layer; never the next button of the window's focus chain.
+    void handFocusBack();
 
     struct Panel
     {
@@ -72,6 +75,8 @@ private:
     bool m_closesOnOutsidePress;
     bool m_closed = false;
     std::function<void()> m_onClosed;
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_pressedBelow;
 };
 
 } // namespace velmora

@@ -192,11 +192,18 @@ std::vector<StatisticRow> statisticRows(const TrainingSession &s, SpeedUnit unit
             formatPace(fastest * paceFactor), formatPace(s.paceAverage * paceFactor),
             miles ? QStringLiteral("min/mi") : QStringLiteral("min/km")});
     }
-    if (s.hrAverage > 0 || s.hrMax > 0) {
+    // Heart rate from the samples where there are samples, as the zones are: a device's session
+    // figures may disagree with its own recording.
+    std::vector<double> hr = lapValues(s, &LapSampleMaps::hrSamples);
+    hr.erase(std::remove_if(hr.begin(), hr.end(), [](double v) { return !(v > 0); }), hr.end());
+    if (!hr.empty()) {
+        const auto [low, high] = std::minmax_element(hr.begin(), hr.end());
+        rows.push_back({tx(l10n::detHeartRate), positiveFixed(*low, 0), positiveFixed(*high, 0),
+            positiveFixed(average(hr).value_or(0), 0), QStringLiteral("bpm")});
+    } else if (s.hrAverage > 0 || s.hrMax > 0) {
         rows.push_back(
-            {tx(l10n::detHeartRate), positiveFixed(minValueFromLaps(s, QStringLiteral("hr")), 0),
-                positiveFixed(double(s.hrMax), 0), positiveFixed(double(s.hrAverage), 0),
-                QStringLiteral("bpm")});
+            {tx(l10n::detHeartRate), positiveFixed(0.0, 0), positiveFixed(double(s.hrMax), 0),
+                positiveFixed(double(s.hrAverage), 0), QStringLiteral("bpm")});
     }
     if (s.speedAvg > 0 || s.speedMax > 0) {
         rows.push_back({tx(l10n::detSpeed),

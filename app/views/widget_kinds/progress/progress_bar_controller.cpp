@@ -88,7 +88,7 @@ void ProgressBarController::fetchData()
         *m_work, this,
         [readers, metric, range, options]() -> Result<QueryRows> {
             try {
-                if (!isKnownWidgetMetric(metric))
+                if (!isKnownWidgetMetric(metric, readers))
                     return Failure(QStringLiteral("Unknown metric: ") + metric);
                 return velmoraMetricQuery(readers, {metric}, range.start, range.end, options);
             } catch (const std::exception &error) {

@@ -67,8 +67,10 @@ void QueryValueWithQuery::render()
     if (!m_notifier)
         return;
     const auto &result = m_notifier->result();
-    // The first result replaces the loading "--" at once; later ones fade in.
-    m_view->setState(result ? std::optional(result->resultValue) : std::nullopt,
+    // The first result replaces the loading "--" at once; later ones fade in. A sum over no
+    // data point is no figure, so it stays "--".
+    const bool figure = result && result->itemCountForResult > 0;
+    m_view->setState(figure ? std::optional(result->resultValue) : std::nullopt,
         m_notifier->metric().metric,
         result ? std::optional(result->itemCountForResult) : std::nullopt, m_imperial,
         m_shownResult);

@@ -134,7 +134,7 @@ void TextQueryWidgetController::fetchData()
         *m_work, this,
         [readers, metric, range, options]() -> Result<TextQueryVariableResult> {
             try {
-                if (!isKnownWidgetMetric(metric.metric))
+                if (!isKnownWidgetMetric(metric.metric, readers))
                     return Failure(QStringLiteral("Unknown metric: ") + metric.metric);
                 Result<QueryRows> rows
                     = velmoraMetricQuery(readers, {metric.metric}, range.start, range.end, options);

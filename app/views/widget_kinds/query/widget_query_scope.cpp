@@ -2,6 +2,7 @@
 
 #include "core/foundation/registry/service_registry.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "query/engine/metric_query.h"
 #include "query/engine/queryable_metric_catalogue.h"
 #include "query/engine/velmora_variable_string.h"
 
@@ -56,8 +57,14 @@ VelmoraWidgetSpecV2 applyWidgetQueryScope(const VelmoraWidgetSpecV2 &widget,
     return widget.copyWith(changes);
 }
 
-bool isKnownWidgetMetric(const QString &variable)
+bool isKnownWidgetMetric(const QString &variable, const MetricQueryReaders &readers)
 {
+    if (variable.startsWith(QLatin1String("custom."))) {
+        if (!readers.custom)
+            return false;
+        const auto plan = readers.custom->plan({variable});
+        return plan && plan.value().missing.isEmpty();
+    }
     if (isKnownQueryVariable(variable))
         return true;
     const Result<VelmoraVariableString> parsed = VelmoraVariableString::fromString(variable);

@@ -11,6 +11,7 @@
 namespace velmora {
 
 class ServiceRegistry;
+struct MetricQueryReaders;
 
 /// The clock a tile resolves its range against: the registered `Clock` when there is one (a
 /// replay or a test moving the day on), else the system's. Held by the registry.
@@ -39,8 +40,9 @@ VelmoraWidgetSpecV2 applyWidgetQueryScope(const VelmoraWidgetSpecV2 &widget,
     std::optional<VelmoraTimeRange> timeRange = std::nullopt);
 
 /// Whether the query engine knows the metric variable (a catalogue or tag variable, with or
-/// without a source in front and rollup or look-back suffixes). The engine reads nothing for an
-/// unknown one, so a mistyped key would otherwise show a plain 0.
-bool isKnownWidgetMetric(const QString &variable);
+/// without a source in front and rollup or look-back suffixes, or one of the user's own metrics
+/// the readers define). The engine reads nothing for an unknown one, so a mistyped key would
+/// otherwise show a plain 0.
+bool isKnownWidgetMetric(const QString &variable, const MetricQueryReaders &readers);
 
 } // namespace velmora

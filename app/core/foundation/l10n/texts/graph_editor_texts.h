@@ -11,7 +11,7 @@ namespace velmora::l10n {
     X(geGraphConfiguration, u"Graph Configuration", u"Kaavion asetukset")                          \
     X(geXAxis, u"X-Axis", u"X-akseli")                                                             \
     X(geYAxis, u"Y-Axis", u"Y-akseli")                                                             \
-    X(geAxisIntraDay, u"IntraDay", u"Vuorokauden aika")                                            \
+    X(geAxisIntraDay, u"Time of day", u"Vuorokauden aika")                                         \
     X(geAxisMinute, u"Minute", u"Minuutti")                                                        \
     X(geAxisHour, u"Hour", u"Tunti")                                                               \
     X(geAxisDate, u"Date", u"Päivämäärä")                                                          \
@@ -60,11 +60,11 @@ namespace velmora::l10n {
     X(geCalcType, u"Calc type", u"Laskentatapa")                                                   \
     X(geCalculationType, u"Calculation Type", u"Laskentatapa")                                     \
     X(geSelectCalculationType, u"Select calculation type", u"Valitse laskentatapa")                \
-    X(geCalcAverage, u"average", u"keskiarvo")                                                     \
-    X(geCalcMin, u"min", u"min")                                                                   \
-    X(geCalcMax, u"max", u"maks")                                                                  \
-    X(geCalcSum, u"sum", u"summa")                                                                 \
-    X(geCalcCumulative, u"cumulative", u"kumulatiivinen")                                          \
+    X(geCalcAverage, u"Average", u"Keskiarvo")                                                     \
+    X(geCalcMin, u"Minimum", u"Minimi")                                                            \
+    X(geCalcMax, u"Maximum", u"Maksimi")                                                           \
+    X(geCalcSum, u"Sum", u"Summa")                                                                 \
+    X(geCalcCumulative, u"Cumulative", u"Kumulatiivinen")                                          \
     X(geGraphTypePlaceholder, u"Graph type", u"Kaaviotyyppi")                                      \
     X(geVisualization, u"Visualization", u"Esitystapa")                                            \
     X(geTypeLine, u"Line", u"Viiva")                                                               \

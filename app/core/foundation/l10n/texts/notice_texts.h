@@ -94,15 +94,15 @@ namespace velmora::l10n {
         u"Asetukset eivät ole käytettävissä")                                                      \
     X(axisXAxisType, u"X-axis-type", u"X-akselin tyyppi")                                          \
     X(axisXAxisTypePlaceholder, u"x-axis-type", u"x-akselin tyyppi")                               \
-    X(axisIntraDay, u"intraDay", u"vuorokauden aika")                                              \
-    X(axisMinute, u"minute", u"minuutti")                                                          \
-    X(axisHour, u"hour", u"tunti")                                                                 \
-    X(axisDate, u"date", u"päivä")                                                                 \
-    X(axisMonth, u"month", u"kuukausi")                                                            \
-    X(axisWeek, u"week", u"viikko")                                                                \
-    X(axisCategory, u"category", u"luokka")                                                        \
-    X(scriptTypeSession, u"session", u"harjoitus")                                                 \
-    X(scriptTypeDate, u"date", u"päivä")                                                           \
+    X(axisIntraDay, u"Time of day", u"Vuorokauden aika")                                           \
+    X(axisMinute, u"Minute", u"Minuutti")                                                          \
+    X(axisHour, u"Hour", u"Tunti")                                                                 \
+    X(axisDate, u"Date", u"Päivämäärä")                                                            \
+    X(axisMonth, u"Month", u"Kuukausi")                                                            \
+    X(axisWeek, u"Week", u"Viikko")                                                                \
+    X(axisCategory, u"Category", u"Luokka")                                                        \
+    X(scriptTypeSession, u"Session", u"Harjoitus")                                                 \
+    X(scriptTypeDate, u"Date", u"Päivämäärä")                                                      \
     X(pdSelectTemplate, u"Select Template", u"Valitse harjoituspohja")                             \
     X(pdTime, u"Time", u"Aika")                                                                    \
     X(pdSchedule, u"Schedule", u"Ajoita")                                                          \

@@ -43,14 +43,14 @@ namespace velmora::l10n {
     X(weCalculationType, u"Calculation Type", u"Laskentatapa")                                     \
     X(weSelectTimeType, u"Select time calculation type", u"Valitse ajan koostetapa")               \
     X(weTimeAggregationType, u"Time Aggregation Type", u"Ajan koostetapa")                         \
-    X(weCalcAverage, u"average", u"keskiarvo")                                                     \
-    X(weCalcMin, u"min", u"min")                                                                   \
-    X(weCalcMax, u"max", u"maks")                                                                  \
-    X(weCalcSum, u"sum", u"summa")                                                                 \
-    X(weCalcCumulative, u"cumulative", u"kumulatiivinen")                                          \
-    X(weTimeDaily, u"daily", u"päivittäin")                                                        \
-    X(weTimeWeekly, u"weekly", u"viikoittain")                                                     \
-    X(weTimeMonthly, u"monthly", u"kuukausittain")                                                 \
+    X(weCalcAverage, u"Average", u"Keskiarvo")                                                     \
+    X(weCalcMin, u"Minimum", u"Minimi")                                                            \
+    X(weCalcMax, u"Maximum", u"Maksimi")                                                           \
+    X(weCalcSum, u"Sum", u"Summa")                                                                 \
+    X(weCalcCumulative, u"Cumulative", u"Kumulatiivinen")                                          \
+    X(weTimeDaily, u"Daily", u"Päivittäin")                                                        \
+    X(weTimeWeekly, u"Weekly", u"Viikoittain")                                                     \
+    X(weTimeMonthly, u"Monthly", u"Kuukausittain")                                                 \
     X(weAskNewWidget, u"e.g., \"Create a heart rate chart\" or \"Show my weekly activity\"",       \
         u"esim. \"Tee sykekaavio\" tai \"Näytä viikon aktiivisuuteni\"")                           \
     X(weAskChanges, u"Describe the changes...", u"Kuvaile muutokset...")                           \

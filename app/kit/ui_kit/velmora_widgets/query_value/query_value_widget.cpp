@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/chart_texts.h"
+#include "kit/ui_kit/utils/elided_text.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/widget_models/value_formatting.h"
 
@@ -51,6 +52,7 @@ void QueryValueWidget::setState(std::optional<double> value, QString metric,
         if (fade)
             m_fade->start();
     }
+    updateToolTip();
     update();
 }
 
@@ -62,6 +64,24 @@ QString QueryValueWidget::valueText() const
 QString QueryValueWidget::dataPointsText() const
 {
     return m_itemCount ? queryValueDataPointsText(*m_itemCount) : QString();
+}
+
+QString QueryValueWidget::shownDataPointsText() const
+{
+    const QFont lineFont = velmoraWidgetFont(velmoraWidgetTheme(this).bodySmall);
+    return elidedAtWord(dataPointsText(), QFontMetrics(lineFont), std::max(0, width() - 32));
+}
+
+void QueryValueWidget::updateToolTip()
+{
+    const QString line = dataPointsText();
+    setToolTip(shownDataPointsText() == line ? QString() : line);
+}
+
+void QueryValueWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
 }
 
 void QueryValueWidget::paintEvent(QPaintEvent *)
@@ -103,7 +123,7 @@ void QueryValueWidget::paintEvent(QPaintEvent *)
         y += valueHeight + 4;
         p.setFont(lineFont);
         p.setPen(velmoraWidgetMutedColor(theme));
-        const QString shown = lineMetrics.elidedText(line, Qt::ElideRight, box.width());
+        const QString shown = shownDataPointsText();
         p.drawText(
             QRectF(box.left(), y, box.width(), lineMetrics.height()), Qt::AlignCenter, shown);
     }

@@ -31,14 +31,20 @@ public:
     QString valueText() const;
     /// Empty without a count.
     QString dataPointsText() const;
+    /// The count's line as it fits the width: cut after a whole word, the whole line then on
+    /// hover.
+    QString shownDataPointsText() const;
     QVariantAnimation *changeAnimation() const { return m_fade; }
 
     QSize sizeHint() const override { return {200, 96}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateToolTip();
+
     std::optional<double> m_value;
     QString m_metric;
     QString m_title;
