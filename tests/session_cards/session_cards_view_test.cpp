@@ -252,6 +252,29 @@ TEST_F(SessionCards, recent_card_writes_distance_in_miles_for_a_miles_athlete)
     grabTo(window.get(), "recent_card_miles_420_light");
 }
 
+// In a small tile the empty week's text wraps at its words and stays inside the card, where it
+// used to run past the edge ("training sessions for past we").
+TEST_F(SessionCards, recent_card_empty_text_fits_a_narrow_tile)
+{
+    page(170, false, 160);
+    store({.id = "old", .start = DateTime::local(2024, 2, 20, 8, 0), .distanceM = 5000.0});
+    auto *card = loaded(services(DateTime::local(2024, 3, 5, 9, 0)));
+    ASSERT_EQ(card->state(), TrainingCardWithFuture::State::empty);
+    show();
+    auto *label = card->findChild<QLabel *>(QStringLiteral("training_card_empty"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_LE(label->width(), 170);
+    // Every line of the text fits the label's width, and all of them its height.
+    const QFontMetrics metrics(label->font());
+    EXPECT_GT(metrics.horizontalAdvance(label->text()), label->width()) << "not narrow enough";
+    const QRect needed = metrics.boundingRect(
+        QRect(0, 0, label->width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, label->text());
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_LE(needed.width(), label->width());
+    EXPECT_LE(needed.height(), label->height());
+    grabTo(window.get(), "recent_card_empty_170_light");
+}
+
 TEST_F(SessionCards, recent_card_reads_failed_to_load_on_a_failing_store)
 {
     for (bool dark : {false, true}) {

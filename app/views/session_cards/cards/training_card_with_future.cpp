@@ -76,6 +76,7 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
                 m_text = tx(l10n::statusTrainingLoadFailed);
                 auto *label = new QLabel(m_text, failed);
                 label->setAlignment(Qt::AlignCenter);
+                label->setWordWrap(true); // a small tile: whole words on more lines
                 label->setStyleSheet(
                     QStringLiteral("background: transparent; font-size: %1px; color: %2;")
                         .arg(std::lround(theme.labelSmall.sizePt))
@@ -92,6 +93,8 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
                 auto *label = new QLabel(m_text, this);
                 label->setObjectName(QStringLiteral("training_card_empty"));
                 label->setAlignment(Qt::AlignCenter);
+                // A small tile wraps it at its words rather than spilling past its edge.
+                label->setWordWrap(true);
                 label->setFixedHeight(kBoxHeight);
                 showState(label, State::empty);
                 return;
