@@ -426,6 +426,7 @@ TEST_F(HttpApiTransportTest, a_rejected_request_line_closes_its_connection)
             const std::string answer = connection.receiveAnswer();
             EXPECT_EQ(statusOf(answer), 400) << answer;
             EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+            EXPECT_NE(answer.find("nothing was done"), std::string::npos) << answer;
             bool closed = false;
             const std::string after = connection.receiveUntil(
                 8000ms, [](const std::string &) { return false; }, &closed);
@@ -451,13 +452,15 @@ TEST_F(HttpApiTransportTest, a_refused_head_closes_its_connection_and_hides_no_r
     {
         const char *name;
         std::string request;
+        bool saysWhy = false; // refused before it is read, with a body that says so
     };
     const std::vector<Case> cases {
         {"header line over 8 KB",
-            "GET /health HTTP/1.1\r\n" + host() + "X-Padding: " + longLine + "\r\n" + hidden},
+            "GET /health HTTP/1.1\r\n" + host() + "X-Padding: " + longLine + "\r\n" + hidden, true},
         {"header line over 8 KB, pipelined behind a good request",
             "GET /health HTTP/1.1\r\n" + host() + "\r\nGET /health HTTP/1.1\r\n" + host()
-                + "X-Padding: " + longLine + "\r\n" + hidden},
+                + "X-Padding: " + longLine + "\r\n" + hidden,
+            true},
         {"target over 8 KB", "GET /" + longLine + " HTTP/1.1\r\n" + host() + "\r\n" + hidden},
         {"unreadable range with a body",
             "POST /api/v1/training/templates HTTP/1.1\r\n" + host()
@@ -477,6 +480,9 @@ TEST_F(HttpApiTransportTest, a_refused_head_closes_its_connection_and_hides_no_r
         ASSERT_NE(refused, std::string::npos) << all;
         // The refusal is the last answer on the connection.
         EXPECT_EQ(all.find("HTTP/1.1 ", refused + 1), std::string::npos) << all;
+        if (c.saysWhy) {
+            EXPECT_NE(all.find("nothing was done", refused), std::string::npos) << all;
+        }
     }
 }
 
