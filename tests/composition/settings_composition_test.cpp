@@ -2,6 +2,7 @@
 // format kept across a restart, iCloud without a container, the wizard's top bar, and an API
 // password the keychain will not give or keep, at the save and at the next start; a language choice
 // the preferences file refuses.
+#include "core/foundation/common/background_work.h"
 #include "core/foundation/common/storage/in_memory_stores.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
@@ -15,7 +16,9 @@
 #include "stores/settings/providers/locale_provider.h"
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
 #include "support/wait_until.h"
+#include "views/authentication/auth_notifier.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/settings_pages/settings_page_parts.h"
 
@@ -28,6 +31,11 @@
 #include <QTcpServer>
 #include <QTest>
 #include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -320,6 +328,63 @@ TEST_F(SettingsComposition, a_refused_language_choice_leaves_the_stored_language
     EXPECT_EQ(AppLocalizations::current().localeName(), QStringLiteral("en"));
 
     ASSERT_TRUE(QDir(file).removeRecursively());
+}
+
+// Deleting the account while the backend takes its time: the button is disabled beside a busy
+// line until the answer, and a quit meanwhile waits for that answer instead of cutting the
+// request off, so the account the backend deleted is signed out here too at the next start.
+TEST_F(SettingsComposition, an_account_delete_under_way_shows_it_and_a_quit_waits_for_its_answer)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    signIn({});
+    ASSERT_TRUE(service<AuthNotifier>()->userInfo().has_value());
+    QThread *ui = QThread::currentThread();
+    std::atomic<bool> release {false}, answeredWhileEnding {false};
+    // Held until the program's end drains its work, or the test lets it go.
+    backend().onRequest("DELETE", "/api/users/me", [&](const RecordedRequest &) {
+        while (!release.load() && !BackgroundWork::instance().isDraining(ui))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        answeredWhileEnding = !release.load();
+        return FakeResponse::json(204, {});
+    });
+    struct Release
+    {
+        std::atomic<bool> &flag;
+        ~Release() { flag = true; }
+    } released {release};
+
+    auto settings = service<SettingsNotifier>();
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return visibleWidget(QStringLiteral("settings_delete_account")); }));
+    click(visibleWidget(QStringLiteral("settings_delete_account")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("dialog_action_1")); }));
+    click(visibleWidget(QStringLiteral("dialog_action_1")));
+    ASSERT_TRUE(
+        backend().waitForRequests(QStringLiteral("/api/users/me"), 1, std::chrono::seconds(60)));
+    EXPECT_TRUE(settings->isDeletingAccount());
+    QWidget *busy = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        busy = visibleWidget(QStringLiteral("settings_deleting_account"));
+        return busy != nullptr;
+    })) << "nothing shows the delete is under way";
+    EXPECT_FALSE(visibleWidget(QStringLiteral("settings_delete_account"))->isEnabled());
+    const auto labels = busy->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+        [](const QLabel *l) { return l->text() == QStringLiteral("Deleting account…"); }));
+    for (bool dark : {false, true}) {
+        service<ThemeController>()->setDarkMode(dark);
+        settle();
+        saveGrab(visibleWidget(QStringLiteral("settings_danger_zone")),
+            QStringLiteral("account_deleting_%1")
+                .arg(dark ? QLatin1String("dark") : QLatin1String("light")));
+    }
+
+    quitApp(Quit::controlQ);
+    EXPECT_TRUE(answeredWhileEnding.load()) << "the quit did not wait for the backend's answer";
+    ASSERT_NE(startApp(), nullptr);
+    EXPECT_FALSE(service<AuthNotifier>()->userInfo().has_value())
+        << "the account the backend deleted is still signed in";
 }
 
 } // namespace

@@ -381,20 +381,30 @@ void SettingsNotifier::useDefaultDirectory()
 
 void SettingsNotifier::deleteAccount(SettingsContext *context)
 {
-    if (!m_auth || !m_deleteSelf)
+    if (!m_auth || !m_deleteSelf || m_isDeletingAccount)
         return;
+    m_isDeletingAccount = true;
+    Q_EMIT changed();
     // The backend's answer can take seconds: the request never runs on the interface thread.
+    // A quit meanwhile waits for it (bounded by its time-out): cut off, the backend may still
+    // delete the account with nobody told.
     const SettingsContextRef view(context);
     writeInBackground(
         write_lanes::account(), m_accountRequests,
         [deleteSelf = m_deleteSelf]() -> VoidResult {
-            try {
-                return deleteSelf();
-            } catch (const std::exception &e) {
-                return VoidResult::failure(QString::fromUtf8(e.what()));
-            }
+            VoidResult deleted = VoidResult::failure(QStringLiteral("not asked"));
+            BackgroundWork::runUncancelled([&] {
+                try {
+                    deleted = deleteSelf();
+                } catch (const std::exception &e) {
+                    deleted = VoidResult::failure(QString::fromUtf8(e.what()));
+                }
+            });
+            return deleted;
         },
         [this, view](const VoidResult &deleted) {
+            m_isDeletingAccount = false;
+            Q_EMIT changed();
             if (deleted.isFailure()) {
                 m_logger.error(
                     QStringLiteral("Failed to delete account: ") + deleted.error().message);

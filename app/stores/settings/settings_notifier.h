@@ -59,6 +59,8 @@ public:
     const std::optional<QString> &appDirectory() const { return m_appDirectory; }
     const QString &databasePath() const { return m_databasePath; }
     bool isBackingUp() const { return m_isBackingUp; }
+    /// True from the confirmed delete of the account until the backend's answer.
+    bool isDeletingAccount() const { return m_isDeletingAccount; }
     const QString &backupStatus() const { return m_backupStatus; }
     bool needsRestart() const { return m_needsRestart; }
     bool autoCheckUpdates() const { return m_autoCheckUpdates; }
@@ -135,6 +137,7 @@ private:
     std::optional<QString> m_appDirectory;
     QString m_databasePath;
     bool m_isBackingUp = false;
+    bool m_isDeletingAccount = false;
     QString m_backupStatus;
     bool m_needsRestart = false;
     bool m_autoCheckUpdates = false;

@@ -466,6 +466,13 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
             danger);
         remove->setObjectName(QStringLiteral("settings_delete_account"));
         box->addWidget(remove, 0, Qt::AlignLeft);
+        // Asked once: until the backend answers the button waits beside what it is doing.
+        if (m_deps.settings && m_deps.settings->isDeletingAccount()) {
+            remove->setEnabled(false);
+            auto *busy = new VelmoraProgressIndicator(tx(l10n::setDeletingAccount), 0, danger);
+            busy->setObjectName(QStringLiteral("settings_deleting_account"));
+            box->addWidget(busy);
+        }
         column->addWidget(danger);
     }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -153,6 +154,13 @@ void BackgroundWork::runLane(const QString &lane)
 std::shared_ptr<CancelToken> BackgroundWork::currentStopToken()
 {
     return t_stopToken;
+}
+
+void BackgroundWork::runUncancelled(const std::function<void()> &work)
+{
+    std::shared_ptr<CancelToken> held = std::exchange(t_stopToken, nullptr);
+    ErrorGuard::runVoid(work);
+    t_stopToken = std::move(held);
 }
 
 uint64_t BackgroundWork::nextGeneration(QObject *context)

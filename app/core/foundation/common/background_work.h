@@ -48,6 +48,9 @@ public:
     /// wait on the network ends instead of holding the drain (the HTTP transport heeds it).
     /// Null outside a task.
     static std::shared_ptr<CancelToken> currentStopToken();
+    /// Inside a task: runs work without that token, for a request whose answer the user must
+    /// get (its own time-out bounds it): a drain then waits for it instead of cutting it off.
+    static void runUncancelled(const std::function<void()> &work);
 
     /// Interface thread: the next generation of context's requests; older ones are then stale.
     uint64_t nextGeneration(QObject *context);

@@ -47,6 +47,7 @@ namespace velmora::l10n {
     X(setFormat, u"Format", u"Muoto")                                                               \
     X(setAdvancedSettings, u"Advanced Settings", u"Lisäasetukset")                                  \
     X(setDeleteAccount, u"Delete Account", u"Poista tili")                                          \
+    X(setDeletingAccount, u"Deleting account…", u"Poistetaan tiliä…")                               \
     X(setAppVersion, u"App Version: ", u"Sovelluksen versio: ")                                     \
     X(setOpenInFileExplorer, u"Open in file explorer", u"Avaa tiedostonhallinnassa")                \
     X(setCopyToClipboard, u"Copy to clipboard", u"Kopioi leikepöydälle")                            \
