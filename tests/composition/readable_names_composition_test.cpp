@@ -15,6 +15,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/velmora_theme_notifier.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "stores/database/velmora_database.h"
 #include "stores/settings/providers/locale_provider.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace velmora::test {
@@ -277,6 +279,66 @@ TEST_F(ReadableNames, the_explorers_added_columns_read_finnish_names_and_named_v
     service<ThemeController>()->setDarkMode(true);
     settle();
     grab(QStringLiteral("explorer_twelve_columns_fi_dark"));
+}
+
+// Dates read day first in Finnish with no format chosen, and in the chosen format once one is:
+// the sessions table's dates and the time range alike.
+TEST_F(ReadableNames, the_explorers_dates_read_finnish_and_follow_the_chosen_format)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(1600, 1000)}), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
+    chooseLanguage("fi");
+    const auto shownDates = [&] {
+        QStringList dates;
+        VelmoraDataTable *table = sessionsTable();
+        if (!table)
+            return dates;
+        // The date column comes first after the row's checkbox, when there is one.
+        for (int c = 0; c < std::min(2, table->model()->columnCount()); ++c)
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                if (table->cellText(r, c).contains(QRegularExpression(QStringLiteral("\\d{4}"))))
+                    dates << table->cellText(r, c);
+        for (auto *button : window()->findChildren<QWidget *>(QStringLiteral("date_button")))
+            if (button->isVisible())
+                dates << button->property("fullLabel").toString();
+        return dates;
+    };
+    struct Case
+    {
+        const char *format;
+        QString date; // one date as the page writes it
+    };
+    const Case cases[] = {{"", QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{4}$")},
+        {"dd.MM.yyyy HH:mm", QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$")},
+        {"MMM dd, yyyy HH:mm", QStringLiteral("^\\d{1,2}\\. \\w+ \\d{4}$")}};
+    for (const Case &c : cases) {
+        if (*c.format) {
+            auto themes = service<VelmoraThemeNotifier>();
+            ASSERT_NE(themes, nullptr);
+            // As the settings page chooses one: a fresh home has no theme of its own yet.
+            themes->ensureActiveTheme();
+            ASSERT_TRUE(themes->activeTheme().has_value());
+            const QString format = QString::fromLatin1(c.format);
+            themes->updateDateFormat(format);
+            ASSERT_TRUE(waitUntil([&] { return themes->activeTheme()->dateFormat == format; }));
+            settle();
+        }
+        const QRegularExpression one(c.date);
+        QStringList dates;
+        ASSERT_TRUE(waitUntil([&] {
+            dates = shownDates();
+            // The table's dates and the range's two ends, all in the one form.
+            return dates.size() >= 4
+                && std::all_of(dates.begin(), dates.end(), [&](const QString &d) {
+                       const QStringList ends = d.split(QStringLiteral(" - "));
+                       return std::all_of(ends.begin(), ends.end(),
+                           [&](const QString &e) { return one.match(e).hasMatch(); });
+                   });
+        })) << c.format
+            << ": " << dates.join(u" | ").toStdString();
+    }
 }
 
 // A Finnish user finds a metric by the Finnish name its row shows, as well as by its key.

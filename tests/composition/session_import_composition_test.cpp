@@ -1157,6 +1157,55 @@ TEST_F(SessionImportComposition,
     EXPECT_EQ(counted.value().rows.front()[2].toInt(), ultra.records);
 }
 
+// A file that is no FIT or TCX file, or one cut short, is refused and the toast says why, in
+// the language shown.
+TEST_F(SessionImportComposition, a_bad_file_is_refused_and_the_toast_says_why_in_each_language)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    const QString text
+        = writeReferenceFile(QStringLiteral("bad.fit"), QByteArray("not a recording\n"));
+    FitShape shape;
+    shape.fields = FitShape::Records::heartRate;
+    shape.records = 2000;
+    const QByteArray whole = writeFitShape(shape);
+    ASSERT_GT(whole.size(), 5000);
+    const QString cut = writeReferenceFile(QStringLiteral("cut.fit"), whole.left(5000));
+    const QString tcx
+        = writeReferenceFile(QStringLiteral("bad.tcx"), QByteArray("<TrainingCenterDatabase>"));
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+
+    struct Case
+    {
+        const char *language;
+        QString title;
+        QStringList reasons;
+    };
+    const Case cases[] = {
+        {"en", QStringLiteral("Import failed"),
+            {QStringLiteral("bad.fit is not a valid FIT file"),
+                QStringLiteral("cut.fit is not a valid FIT file"),
+                QStringLiteral("bad.tcx is not a valid TCX file")}},
+        {"fi", QStringLiteral("Tuonti epäonnistui"),
+            {QStringLiteral("bad.fit ei ole kelvollinen FIT-tiedosto"),
+                QStringLiteral("cut.fit ei ole kelvollinen FIT-tiedosto"),
+                QStringLiteral("bad.tcx ei ole kelvollinen TCX-tiedosto")}},
+    };
+    const auto saysWhy = [&](const Case &c) {
+        EXPECT_EQ(toastTitle(), c.title) << c.language;
+        for (const QString &reason : c.reasons)
+            EXPECT_TRUE(toaster->message().contains(reason))
+                << c.language << ": " << toaster->message().toStdString();
+    };
+    for (const Case &c : cases) {
+        chooseLanguage(c.language);
+        EXPECT_TRUE(import({text, cut, tcx}).ids.isEmpty()) << c.language;
+        saysWhy(c);
+        saveGrab(window(), QStringLiteral("import_bad_file_toast_") + QLatin1String(c.language));
+    }
+    chooseLanguage("en");
+}
+
 // A file whose own messages disagree is imported whole and the toast says so; a plan is refused
 // as a plan; both in the interface's language.
 TEST_F(SessionImportComposition, the_toast_says_what_the_reader_met_in_each_file)

@@ -146,6 +146,39 @@ TEST(SmallFormatters, percentages_progress_distances_names_and_dates)
         QStringLiteral("13.12.2026 21:05"));
 }
 
+TEST(SmallFormatters, a_date_reads_in_one_form_a_language_day_before_month_in_finnish)
+{
+    // Every choice the settings offer, and none made.
+    struct Case
+    {
+        const char *pattern;
+        const char *english;
+        const char *finnish;
+    };
+    const Case cases[] = {
+        {"", "2024-03-21", "21.3.2024"},
+        {"yyyy-MM-dd", "2024-03-21", "21.3.2024"},
+        {"yyyy-MM-dd HH:mm", "2024-03-21 14:30", "2024-03-21 14:30"},
+        {"dd/MM/yyyy HH:mm", "21/03/2024 14:30", "21/03/2024 14:30"},
+        {"MM/dd/yyyy HH:mm", "03/21/2024 14:30", "03/21/2024 14:30"},
+        {"dd.MM.yyyy HH:mm", "21.03.2024 14:30", "21.03.2024 14:30"},
+        {"yyyy.MM.dd HH:mm", "2024.03.21 14:30", "2024.03.21 14:30"},
+        {"dd MMM yyyy HH:mm", "21 Mar 2024 14:30", "21. maalisk. 2024 14:30"},
+        {"MMM dd, yyyy HH:mm", "Mar 21, 2024 14:30", "21. maaliskuuta 2024 14:30"},
+        {"dd.MM.yyyy", "21.03.2024", "21.03.2024"},
+    };
+    const DateTime when = DateTime::local(2024, 3, 21, 14, 30);
+    test::inEachLanguage([&](bool fi) {
+        for (const Case &c : cases) {
+            const QString shown = shownDatePattern(QString::fromLatin1(c.pattern));
+            EXPECT_EQ(formatDate(when, shown), QString::fromUtf8(fi ? c.finnish : c.english))
+                << c.pattern << (fi ? " fi" : " en");
+            // Read twice, a pattern stays as it was shown.
+            EXPECT_EQ(shownDatePattern(shown), shown) << c.pattern;
+        }
+    });
+}
+
 TEST(SmallFormatters, fixed_decimals_round_exact_ties_away_from_zero)
 {
     struct Case

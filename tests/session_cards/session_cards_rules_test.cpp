@@ -125,7 +125,7 @@ TEST(SessionSearchRules, display_texts_follow_the_language)
 {
     test::inEachLanguage([](bool fi) {
         EXPECT_EQ(session_search::sessionDisplayText(session("running", 10200)),
-            fi ? "JUOKSU - 2024-05-01 07:30 (10,2 km)" : "RUNNING - 2024-05-01 07:30 (10.2 km)");
+            fi ? "JUOKSU - 1.5.2024 07:30 (10,2 km)" : "RUNNING - 2024-05-01 07:30 (10.2 km)");
         TrainingSessionSearchResult hit;
         hit.integration = "garmin";
         hit.duration = 3630;

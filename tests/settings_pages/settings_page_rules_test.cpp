@@ -34,6 +34,20 @@ TEST(SettingsPageRules, DateFormatChoiceAndSampleForTheThemesFormat)
     ASSERT_EQ(dateFormatChoices().size(), 8u);
 }
 
+TEST(SettingsPageRules, FinnishSamplesNameTheDayBeforeTheMonth)
+{
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    QStringList samples;
+    for (const DateFormatChoice &choice : dateFormatChoices())
+        samples << dateFormatSampleText(choice);
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    EXPECT_EQ(samples,
+        (QStringList {QStringLiteral("2024-03-21 14:30"), QStringLiteral("21/03/2024 14:30"),
+            QStringLiteral("03/21/2024 14:30"), QStringLiteral("21.03.2024 14:30"),
+            QStringLiteral("2024.03.21 14:30"), QString::fromUtf8("21. maalisk. 2024 14:30"),
+            QString::fromUtf8("21. maaliskuuta 2024 14:30"), QStringLiteral("21.03.2024")}));
+}
+
 TEST(SettingsPageRules, LanguageChoiceForTheStoredCode)
 {
     struct Case

@@ -1,5 +1,6 @@
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/catalogue.h"
+#include "core/foundation/l10n/texts/metric_description_texts.h"
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 
@@ -176,6 +177,21 @@ TEST(Localizations, one_english_text_has_one_finnish_form)
         }
         EXPECT_EQ(it->first.toStdString(), fi(*text).toStdString())
             << "\"" << english.toStdString() << "\": " << it->second << " and " << text->key;
+    }
+}
+
+// A Finnish description reads Finnish: the English name it describes never opens it (an
+// abbreviation such as "TSS" may stay inside it).
+TEST(Localizations, a_metric_description_in_finnish_does_not_open_with_its_english_name)
+{
+    const AppLocalizations &en = lookupAppLocalizations(QLocale("en"));
+    const AppLocalizations &fi = lookupAppLocalizations(QLocale("fi"));
+    for (const LocalizedText *text : l10n::metricDescriptionTexts) {
+        const QString english = en(*text);
+        const QString name = english.section(QStringLiteral(" ("), 0, 0);
+        if (name.count(u' ') < 1)
+            continue; // one word, often a shared abbreviation
+        EXPECT_FALSE(fi(*text).startsWith(name)) << text->key << ": " << fi(*text).toStdString();
     }
 }
 

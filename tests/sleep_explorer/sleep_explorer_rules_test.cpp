@@ -1,6 +1,8 @@
 // The sleep explorer's pure rules: which nights are kept, months, the query, labels.
 #include "views/sleep_explorer/sleep_explorer_rules.h"
 
+#include "support/in_each_language.h"
+
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -126,6 +128,11 @@ TEST(SleepExplorerRules, labels_titles_and_metrics_lines)
     EXPECT_EQ(sleepMonthTitle("2024-03"), "2024 March");
     EXPECT_EQ(sleepMonthTitle("2024-12"), "2024 December");
     EXPECT_EQ(sleepMonthTitle("2024-13"), "2024-13");
+    test::inEachLanguage([](bool fi) {
+        EXPECT_EQ(sleepMonthTitle("2026-05"), fi ? QString::fromUtf8("toukokuu 2026") : "2026 May");
+        EXPECT_EQ(sleepWorkbenchTabLabel(DateTime::local(2026, 5, 10, 23, 0)),
+            fi ? "10.5.2026" : "2026-05-10");
+    });
 
     struct MetricsCase
     {

@@ -367,4 +367,18 @@ QString formatDate(const DateTime &date, const QString &pattern)
     return (fi ? finnish : QLocale::c()).toString(date.toQDateTime(), pattern);
 }
 
+QString shownDatePattern(const QString &pattern)
+{
+    const QString chosen = pattern.isEmpty() ? QStringLiteral("yyyy-MM-dd") : pattern;
+    if (AppLocalizations::current().language() != AppLocalizations::Language::fi)
+        return chosen;
+    if (chosen == QStringLiteral("yyyy-MM-dd"))
+        return QStringLiteral("d.M.yyyy");
+    // "21. maaliskuuta 2024", "21. maalisk. 2024": the day, then the month.
+    QString shown = chosen;
+    shown.replace(QStringLiteral("MMM dd, yyyy"), QStringLiteral("d. MMMM yyyy"));
+    shown.replace(QStringLiteral("dd MMM yyyy"), QStringLiteral("d. MMM yyyy"));
+    return shown;
+}
+
 } // namespace velmora

@@ -34,6 +34,10 @@ QString formatDuration(Duration d);
 QString formatDistance(double meters);
 /// The instant in a date pattern (yyyy, MM, dd, HH, mm, ss), in its own zone.
 QString formatDate(const DateTime &date, const QString &pattern);
+/// The user's date pattern as the interface's language shows it: with none chosen ("" or
+/// "yyyy-MM-dd") Finnish reads "d.M.yyyy"; a month name follows the day in Finnish. Any other
+/// pattern, and every pattern in English, is kept.
+QString shownDatePattern(const QString &pattern);
 
 /// The number rounded to decimals places, exact ties away from zero, without grouping.
 QString toFixed(double value, int decimals);

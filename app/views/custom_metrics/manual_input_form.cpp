@@ -679,9 +679,10 @@ void ManualInputValuesList::rebuild()
         remove->setObjectName(QStringLiteral("manual_input_value_delete"));
         top->addWidget(remove);
         lines->addLayout(top);
-        lines->addWidget(new QLabel(
-            value.datetime.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-            inner));
+        lines->addWidget(
+            new QLabel(DateFormatHelper::getDateTimeFormatterWithoutListening(this).format(
+                           value.datetime.toLocal()),
+                inner));
         if (value.trainingSessionId)
             lines->addWidget(
                 new QLabel(tx(l10n::miSessionOf).arg(*value.trainingSessionId), inner));

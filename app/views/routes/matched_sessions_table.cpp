@@ -1,5 +1,6 @@
 #include "views/routes/matched_sessions_table.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "views/routes/route_texts.h"
 
 #include <QFontMetrics>
@@ -59,7 +60,7 @@ QString MatchedSessionsTable::scoreText(std::optional<double> score)
 {
     if (!score)
         return QStringLiteral("—");
-    return QStringLiteral("%1%").arg(std::llround(*score * 100));
+    return percentText(QString::number(std::llround(*score * 100)));
 }
 
 MatchedSessionsTable::MatchedSessionsTable(const std::vector<RouteSessionMatch> &matches,

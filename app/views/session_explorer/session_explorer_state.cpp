@@ -15,6 +15,7 @@
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "models/widget_models/value_formatting.h"
 #include "query/engine/metric_query_services.h"
 #include "query/engine/queryable_metrics_provider.h"
 #include "stores/database/velmora_database.h"
@@ -768,8 +769,8 @@ void SessionExplorerState::deleteSessionById(const QString &id, std::function<vo
 
 QString SessionExplorerState::detailsTitle(const DateTime &start, const QString &type)
 {
-    return start.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))
-        + QStringLiteral(" - ") + sportDisplayName(type);
+    return formatDate(start.toLocal(), shownDatePattern({})) + QStringLiteral(" - ")
+        + sportDisplayName(type);
 }
 
 std::optional<SessionTableRows> SessionExplorerState::takeTableRows()

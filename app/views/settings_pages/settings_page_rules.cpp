@@ -45,7 +45,7 @@ QString dateFormatSampleText(const DateFormatChoice &choice)
 {
     if (AppLocalizations::current().language() != AppLocalizations::Language::fi)
         return choice.sample;
-    return formatDate(DateTime::local(2024, 3, 21, 14, 30), choice.pattern);
+    return formatDate(DateTime::local(2024, 3, 21, 14, 30), shownDatePattern(choice.pattern));
 }
 
 QStringList languageChoices()

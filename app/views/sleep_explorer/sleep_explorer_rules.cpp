@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/l10n/texts/sleep_explorer_texts.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
+#include "models/widget_models/value_formatting.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -129,13 +130,17 @@ QString sleepMonthTitle(const QString &monthKey)
         parts[0].toInt(&yearOk);
     if (!yearOk || !monthOk || month < 1 || month > 12)
         return monthKey;
-    return parts[0] + QLatin1Char(' ') + tx(*l10n::monthNames[month - 1]);
+    const QString name = tx(*l10n::monthNames[month - 1]);
+    // Finnish names the month before the year ("toukokuu 2026").
+    if (AppLocalizations::current().language() == AppLocalizations::Language::fi)
+        return name + QLatin1Char(' ') + parts[0];
+    return parts[0] + QLatin1Char(' ') + name;
 }
 
 QString sleepExplorerDatePattern(const QString &themeDateFormat)
 {
     static const QRegularExpression timePart(QStringLiteral("\\s*HH:mm.*$"));
-    QString pattern = themeDateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : themeDateFormat;
+    QString pattern = shownDatePattern(themeDateFormat);
     if (const auto m = timePart.match(pattern); m.hasMatch())
         pattern.remove(m.capturedStart(), m.capturedLength());
     return pattern;
@@ -165,7 +170,7 @@ QString sleepExplorerMetricsLine(
 
 QString sleepWorkbenchTabLabel(const DateTime &date)
 {
-    const QString text = VelmoraDateFormatter {QStringLiteral("yyyy-MM-dd")}.format(date);
+    const QString text = VelmoraDateFormatter {shownDatePattern({})}.format(date);
     return text.isEmpty() ? date.toIso8601String().section(QLatin1Char('T'), 0, 0) : text;
 }
 

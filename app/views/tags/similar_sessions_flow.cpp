@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/write_lanes.h"
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
@@ -161,15 +162,15 @@ SimilarSessionRow::SimilarSessionRow(const TrainingSessionWithTags &session,
     info->addWidget(tagStyledLabel(
         similarSessionTypeLabel(s.type).value_or(localized(l10n::similarSessionsUnknownSession)),
         theme.titleSmall, theme.scheme.onSurface, content, QStringLiteral("similar_session_type")));
-    info->addWidget(
-        tagStyledLabel(formatDate(s.startTime.toLocal(), QStringLiteral("yyyy-MM-dd HH:mm")),
-            theme.bodySmall, theme.iconColor, content, QStringLiteral("similar_session_start")));
+    info->addWidget(tagStyledLabel(
+        formatDate(s.startTime.toLocal(), shownDatePattern({}) + QStringLiteral(" HH:mm")),
+        theme.bodySmall, theme.iconColor, content, QStringLiteral("similar_session_start")));
     info->addWidget(tagStyledLabel(similarSessionMetricsLine(s), theme.bodySmall, theme.iconColor,
         content, QStringLiteral("similar_session_metrics")));
     row->addLayout(info, 1);
     const SimilarityBadge badge = similarityBadge(score);
     m_badgeColor = badgeColorOf(badge.tone, theme);
-    m_badge = new QLabel(QStringLiteral("%1%").arg(badge.percent), content);
+    m_badge = new QLabel(percentText(QString::number(badge.percent)), content);
     m_badge->setObjectName(QStringLiteral("similar_session_badge"));
     QColor tint = m_badgeColor;
     tint.setAlphaF(0.15);

@@ -43,7 +43,8 @@ bool ManualImportController::start(const QStringList &paths)
             if (file.outcome == ManualImportOutcome::failed)
                 Q_EMIT fileFailed(file.path, file.message, file.tooLarge,
                     file.noSampleStore ? AppLocalizations::current()(l10n::importNoSampleStore)
-                                       : file.diskFull);
+                                       : file.diskFull,
+                    file.failure);
             Q_EMIT progressChanged(++*done, total, QFileInfo(file.path).fileName());
         },
         [this](const ManualImportReport &report) {

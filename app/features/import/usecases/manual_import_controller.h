@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/import/usecases/manual_import_training_session.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,9 +9,6 @@
 #include <memory>
 
 namespace velmora {
-
-class ManualImportTrainingSession;
-struct FitReadNotes;
 
 /// Runs a manual import off the interface thread and reports its progress and outcome there
 /// through signals; one import at a time.
@@ -34,8 +33,9 @@ Q_SIGNALS:
     /// A file that could not be imported; the others go on. `tooLarge`: refused for passing the
     /// reader's bounds of size, elements or nesting. `storeRefusal`: why the stores could not
     /// take it, for the user (a full disk in the store's words, no sample store); else empty.
-    void fileFailed(
-        const QString &path, const QString &message, bool tooLarge, const QString &storeRefusal);
+    /// `message` is the log's words; `reason` what the user is told.
+    void fileFailed(const QString &path, const QString &message, bool tooLarge,
+        const QString &storeRefusal, velmora::ManualImportFailure reason);
     /// A file whose reader met what the user is told of (imported or failed), before its
     /// fileFailed.
     void fileNoted(const QString &path, const velmora::FitReadNotes &notes);

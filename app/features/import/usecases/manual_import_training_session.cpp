@@ -189,6 +189,7 @@ ManualImportFileResult ManualImportTrainingSession::storeFailed(
     ManualImportFileResult result, const Failure &why)
 {
     result.outcome = ManualImportOutcome::failed;
+    result.failure = ManualImportFailure::notStored;
     result.sessionId.clear();
     result.alreadyStored = false;
     result.withoutSamples = false;
@@ -206,8 +207,10 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
     ManualImportFileResult result {
         .path = path, .outcome = ManualImportOutcome::skipped, .sessionId = {}, .message = {}};
     const QString name = lastComponent(path);
-    auto finish = [&](ManualImportOutcome outcome, const QString &why) {
+    auto finish = [&](ManualImportOutcome outcome, const QString &why,
+                      ManualImportFailure failure = ManualImportFailure::none) {
         result.outcome = outcome;
+        result.failure = failure;
         result.message = outcome == ManualImportOutcome::failed
             ? QStringLiteral("Could not import \"%1\": %2").arg(name, why)
             : QStringLiteral("Skipped \"%1\": %2").arg(name, why);
@@ -225,7 +228,8 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
     {
         auto read = readRegularFileCapped(path);
         if (read.isFailure())
-            return finish(ManualImportOutcome::failed, read.error().message);
+            return finish(
+                ManualImportOutcome::failed, read.error().message, ManualImportFailure::unreadable);
         const bool byIdentity = m_identity && kind == SessionFileKind::fit;
         auto parsed = byIdentity ? [&]() -> Result<std::optional<TrainingSession>> {
             try {
@@ -247,14 +251,19 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
                 QStringLiteral("not a valid %1 file (%2)")
                     .arg(kind == SessionFileKind::fit ? QStringLiteral("FIT")
                                                       : QStringLiteral("TCX"),
-                        parsed.error().message));
+                        parsed.error().message),
+                result.tooLarge                    ? ManualImportFailure::tooLarge
+                    : kind == SessionFileKind::fit ? ManualImportFailure::notValidFit
+                                                   : ManualImportFailure::notValidTcx);
         }
         // A plan or an empty file is refused as such; a file of another kind is skipped.
         if (!parsed.value() && result.notes.holds == FitReadNotes::Holds::workout)
-            return finish(
-                ManualImportOutcome::failed, QStringLiteral("holds a workout, not an activity"));
+            return finish(ManualImportOutcome::failed,
+                QStringLiteral("holds a workout, not an activity"),
+                ManualImportFailure::holdsWorkout);
         if (!parsed.value() && result.notes.holds == FitReadNotes::Holds::nothing)
-            return finish(ManualImportOutcome::failed, QStringLiteral("holds no activity"));
+            return finish(ManualImportOutcome::failed, QStringLiteral("holds no activity"),
+                ManualImportFailure::holdsNoActivity);
         if (!parsed.value())
             return finish(
                 ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));
@@ -271,7 +280,8 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
         result.noSampleStore = true;
         return finish(ManualImportOutcome::failed,
             QStringLiteral("the sample store is not open, so its samples cannot be kept; nothing "
-                           "was stored"));
+                           "was stored"),
+            ManualImportFailure::noSampleStore);
     }
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
     const TrainingSessionSaveOptions options {.requireDuckDbSamples = false,

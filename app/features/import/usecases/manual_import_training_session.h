@@ -37,6 +37,19 @@ enum class ManualImportOutcome {
     failed, ///< unreadable, malformed or not stored; `message` names the file and the cause
 };
 
+/// Why a file failed, for the user's words (the message is the log's).
+enum class ManualImportFailure {
+    none,
+    unreadable, ///< the file could not be read
+    notValidFit, ///< read, but no FIT file (a text file named .fit, a cut file)
+    notValidTcx,
+    tooLarge, ///< past the reader's bounds of size, elements or nesting
+    holdsWorkout,
+    holdsNoActivity,
+    noSampleStore,
+    notStored, ///< the store refused it (a full disk among the reasons)
+};
+
 struct ManualImportFileResult
 {
     QString path;
@@ -46,6 +59,7 @@ struct ManualImportFileResult
     bool withoutSamples = false; ///< imported, but the file's records gave no samples to store
     /// Failed: the document passes the reader's bounds of size, elements or nesting.
     bool tooLarge = false;
+    ManualImportFailure failure = ManualImportFailure::none;
     /// Failed because the disk is full: the store's words for it, for the user; else empty.
     QString diskFull = {};
     /// Failed because there is no usable sample store to keep its samples.

@@ -29,7 +29,8 @@ QString DateFormatHelper::themeDateFormat(const QWidget *context)
 {
     const auto theme = context ? VelmoraThemeProvider::of(context) : std::nullopt;
     // A stored theme may carry an empty format: that counts as none.
-    return theme && !theme->dateFormat.isEmpty() ? theme->dateFormat : kFallbackFormat;
+    return shownDatePattern(
+        theme && !theme->dateFormat.isEmpty() ? theme->dateFormat : kFallbackFormat);
 }
 
 ThemeDateFormatWatch *DateFormatHelper::watch(QWidget *view)
@@ -79,7 +80,7 @@ VelmoraDateFormatter DateFormatHelper::getDateTimeFormatterWithoutListening(cons
 
 VelmoraDateFormatter DateFormatHelper::getSimpleDateFormatWithoutListening(const QWidget *context)
 {
-    return {context ? themeDateFormat(context) : kFallbackFormat};
+    return {context ? themeDateFormat(context) : shownDatePattern(kFallbackFormat)};
 }
 
 VelmoraDateFormatter DateFormatHelper::getDefaultDateFormatter()

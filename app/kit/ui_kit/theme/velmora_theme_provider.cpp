@@ -1,5 +1,7 @@
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 
+#include "models/widget_models/value_formatting.h"
+
 namespace velmora {
 
 VelmoraThemeProvider::VelmoraThemeProvider(QWidget *parent) : QWidget(parent)
@@ -33,7 +35,7 @@ std::optional<VelmoraTheme> VelmoraThemeProvider::of(const QWidget *widget)
 QString VelmoraThemeProvider::dateFormatOf(const QWidget *widget)
 {
     const auto theme = of(widget);
-    return theme ? theme->dateFormat : QStringLiteral("yyyy-MM-dd");
+    return shownDatePattern(theme ? theme->dateFormat : QString());
 }
 
 } // namespace velmora

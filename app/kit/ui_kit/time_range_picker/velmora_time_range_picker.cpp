@@ -8,7 +8,9 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/time_range_picker/time_range_picker_rules.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
 #include <QApplication>
@@ -255,8 +257,9 @@ void VelmoraTimeRangePicker::buildCompact()
     row->addWidget(m_dateButton, 1);
     m_arrowButton
         = makeIconButton(tx(l10n::pickerTypeDates), QStringLiteral("typed_row_toggle"), box);
-    m_moreButton = makeIconButton(
-        tx(l10n::pickerQuickSelections), QStringLiteral("quick_options_button"), box);
+    m_moreButton = makeIconButton({}, QStringLiteral("quick_options_button"), box);
+    // Its Finnish form is another entry's too: named again from the entry at a switch.
+    showToolTip(m_moreButton, l10n::pickerQuickSelections);
     row->addWidget(m_arrowButton);
     row->addWidget(m_moreButton);
     layout->addLayout(row);
@@ -331,6 +334,11 @@ void VelmoraTimeRangePicker::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyThemeColours();
+    // The dates are written in the language's own form.
+    if (event->type() == QEvent::LanguageChange) {
+        updateTextControllers();
+        updateDateButton();
+    }
 }
 
 void VelmoraTimeRangePicker::showTypedRow(bool open, bool animate)
@@ -403,6 +411,16 @@ void VelmoraTimeRangePicker::showEvent(QShowEvent *event)
             m_window->removeEventFilter(this);
         m_window = window();
         m_window->installEventFilter(this);
+    }
+    if (auto *provider = VelmoraThemeProvider::providerOf(this); provider != m_themeProvider) {
+        if (m_themeProvider)
+            disconnect(m_themeProvider, nullptr, this, nullptr);
+        m_themeProvider = provider;
+        if (provider)
+            connect(provider, &VelmoraThemeProvider::activeThemeChanged, this, [this] {
+                updateTextControllers();
+                updateDateButton();
+            });
     }
     updateWidthClass();
     updateTextControllers();

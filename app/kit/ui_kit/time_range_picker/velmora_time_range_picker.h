@@ -86,6 +86,7 @@ private:
     QPointer<ModalOverlay> m_calendar;
     QPointer<ModalOverlay> m_quickOptions;
     QPointer<QWidget> m_window;
+    QPointer<QObject> m_themeProvider; // a new date format is shown at once
     bool m_mobile = false;
 };
 

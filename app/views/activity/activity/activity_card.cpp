@@ -61,10 +61,7 @@ ActivityCard::ActivityCard(const DailyActivity &activity, QWidget *parent)
 
 QString ActivityCard::dateText() const
 {
-    const auto theme = VelmoraThemeProvider::of(this);
-    const QString pattern
-        = theme && !theme->dateFormat.isEmpty() ? theme->dateFormat : QStringLiteral("yyyy-MM-dd");
-    return formatDate(m_activity.date.toLocal(), pattern);
+    return formatDate(m_activity.date.toLocal(), VelmoraThemeProvider::dateFormatOf(this));
 }
 
 void ActivityCard::showEvent(QShowEvent *event)

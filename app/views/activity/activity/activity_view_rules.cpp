@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/activity_texts.h"
+#include "models/widget_models/value_formatting.h"
 
 #include <cmath>
 
@@ -39,7 +40,7 @@ QString activityMinutesText(int64_t seconds)
 
 QString noActivityDataText(const DateTime &date, const std::optional<QString> &integration)
 {
-    const QString day = date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = formatDate(date.toLocal(), shownDatePattern({}));
     return integration ? tx(l10n::actNoDataForIn).arg(day, *integration)
                        : tx(l10n::actNoDataFor).arg(day);
 }

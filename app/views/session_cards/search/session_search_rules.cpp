@@ -12,8 +12,6 @@ namespace velmora::session_search {
 
 namespace {
 
-const QString kStartPattern = QStringLiteral("yyyy-MM-dd HH:mm");
-
 QString kilometres(double metres)
 {
     return decimalText(toFixed((std::isfinite(metres) ? metres : 0.0) / 1000.0, 1));
@@ -21,8 +19,9 @@ QString kilometres(double metres)
 
 QString displayText(const QString &type, const std::optional<DateTime> &start, double metres)
 {
-    const QString when
-        = start ? formatDate(start->toLocal(), kStartPattern) : tx(l10n::palUnknownTime);
+    const QString when = start
+        ? formatDate(start->toLocal(), shownDatePattern({}) + QStringLiteral(" HH:mm"))
+        : tx(l10n::palUnknownTime);
     return sportDisplayName(type).toUpper() + QStringLiteral(" - ") + when + QStringLiteral(" (")
         + kilometres(metres) + QStringLiteral(" km)");
 }

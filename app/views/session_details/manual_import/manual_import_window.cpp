@@ -54,12 +54,38 @@ QStringList noticeLines(const std::vector<ManualImportNotice> &notices)
     return lines;
 }
 
+QStringList refusalLines(const std::vector<ManualImportRefusal> &refusals)
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    QStringList lines;
+    for (const ManualImportRefusal &r : refusals) {
+        switch (r.reason) {
+        case ManualImportFailure::unreadable:
+            lines << t(l10n::importUnreadable).arg(r.fileName);
+            break;
+        case ManualImportFailure::notValidFit:
+            lines << t(l10n::importNotValidFit).arg(r.fileName);
+            break;
+        case ManualImportFailure::notValidTcx:
+            lines << t(l10n::importNotValidTcx).arg(r.fileName);
+            break;
+        case ManualImportFailure::notStored:
+            lines << t(l10n::importNotStored).arg(r.fileName);
+            break;
+        default: // said by the lines of their own
+            break;
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 ManualImportToast manualImportToast(const QStringList &importedIds,
     const QStringList &alreadyStoredIds, const QStringList &failedNames,
     const QStringList &tooLargeNames, const QString &diskFull,
-    const std::vector<ManualImportNotice> &notices)
+    const std::vector<ManualImportNotice> &notices,
+    const std::vector<ManualImportRefusal> &refusals)
 {
     const AppLocalizations &t = AppLocalizations::current();
     QStringList fresh;
@@ -72,6 +98,8 @@ ManualImportToast manualImportToast(const QStringList &importedIds,
             + t(l10n::importTooLargeToRead).arg(tooLargeNames.join(QStringLiteral(", ")));
     if (!diskFull.isEmpty())
         failures += QStringLiteral(". ") + diskFull;
+    if (const QStringList why = refusalLines(refusals); !why.isEmpty())
+        failures += QStringLiteral(". ") + why.join(QStringLiteral(". "));
     const QStringList noted = noticeLines(notices);
     if (!noted.isEmpty())
         failures += QStringLiteral(". ") + noted.join(QStringLiteral(". "));
@@ -147,40 +175,46 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
                 {QFileInfo(path).fileName(), notes});
             noticeOrder->insert(before, at);
         }));
+    auto refusals = std::make_shared<std::vector<ManualImportRefusal>>();
     connections->push_back(QObject::connect(controller, &ManualImportController::fileFailed, window,
-        [failedNames, tooLargeNames, diskFull](
-            const QString &path, const QString &, bool tooLarge, const QString &full) {
+        [failedNames, tooLargeNames, diskFull, refusals](const QString &path, const QString &,
+            bool tooLarge, const QString &full, ManualImportFailure reason) {
             *failedNames << QFileInfo(path).fileName();
             if (tooLarge)
                 *tooLargeNames << QFileInfo(path).fileName();
             if (diskFull->isEmpty())
                 *diskFull = full;
+            // A store's refusal in its own words needs no second line.
+            if (reason != ManualImportFailure::notStored || full.isEmpty())
+                refusals->push_back({QFileInfo(path).fileName(), reason});
         }));
     ServiceRegistry *registryPtr = &registry;
     connections->push_back(QObject::connect(controller, &ManualImportController::finished, window,
-        [windowRef, failedNames, tooLargeNames, diskFull, notices, connections, registryPtr](int,
-            int, int, const QStringList &ids, const QStringList &,
+        [windowRef, failedNames, tooLargeNames, diskFull, notices, refusals, connections,
+            registryPtr](int, int, int, const QStringList &ids, const QStringList &,
             const QStringList &alreadyStored) {
             for (const auto &c : *connections)
                 QObject::disconnect(c);
             if (!windowRef)
                 return;
             const ManualImportToast toast = manualImportToast(
-                ids, alreadyStored, *failedNames, *tooLargeNames, *diskFull, *notices);
+                ids, alreadyStored, *failedNames, *tooLargeNames, *diskFull, *notices, *refusals);
             if (toast.title.isEmpty())
                 return;
-            if (toast.type == SnackbarType::error) {
-                showVelmoraErrorSnackbar(windowRef, toast.title, toast.message);
-                return;
-            }
             const QString viewId = toast.viewSessionId;
             // Made again at a switch of language while it shows.
             const auto made = [ids, alreadyStored, failed = *failedNames, tooLarge = *tooLargeNames,
-                                  full = *diskFull, noted = *notices] {
-                return manualImportToast(ids, alreadyStored, failed, tooLarge, full, noted);
+                                  full = *diskFull, noted = *notices, refused = *refusals] {
+                return manualImportToast(
+                    ids, alreadyStored, failed, tooLarge, full, noted, refused);
             };
-            showVelmoraSnackbar(windowRef, ToastText([made] { return made().title; }),
-                ToastText([made] { return made().message; }), toast.type,
+            const ToastText title([made] { return made().title; });
+            const ToastText message([made] { return made().message; });
+            if (toast.type == SnackbarType::error) {
+                showVelmoraSnackbar(windowRef, title, message, SnackbarType::error);
+                return;
+            }
+            showVelmoraSnackbar(windowRef, title, message, toast.type,
                 SnackbarAction {
                     AppLocalizations::current()(l10n::importViewSession), [registryPtr, viewId] {
                         openTrainingSessionDetailsById(*registryPtr, viewId);

@@ -4,6 +4,7 @@
 
 #include "core/foundation/types/snackbar_type.h"
 #include "features/import/fit/fit_parser.h"
+#include "features/import/usecases/manual_import_training_session.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,10 +58,17 @@ struct ManualImportNotice
     QString fileName;
     FitReadNotes notes;
 };
+/// A failed file whose reason no other line of the toast names.
+struct ManualImportRefusal
+{
+    QString fileName;
+    ManualImportFailure reason = ManualImportFailure::none;
+};
 ManualImportToast manualImportToast(const QStringList &importedIds,
     const QStringList &alreadyStoredIds, const QStringList &failedNames,
     const QStringList &tooLargeNames = {}, const QString &diskFull = {},
-    const std::vector<ManualImportNotice> &notices = {});
+    const std::vector<ManualImportNotice> &notices = {},
+    const std::vector<ManualImportRefusal> &refusals = {});
 
 /// Replaces the file dialog (tests choose files with it); an empty picker restores the dialog.
 void setManualImportPicker(ManualImportPicker picker);

@@ -275,7 +275,6 @@ void VelmoraDataTableWithColumnSelector::rebuildTable()
         QMetaObject::invokeMethod(
             this, [this, key] { removeColumn(key); }, Qt::QueuedConnection);
     };
-    t.dateFormat = QStringLiteral("yyyy-MM-dd");
     if (m_table) {
         m_table->setOptions(std::move(t));
         return;

@@ -129,7 +129,6 @@ void ListWidgetContentBody::render()
         if (m_notifier->showTags() && !options.columns.contains(QStringLiteral("tags")))
             options.columns << QStringLiteral("tags");
         options.tags = dataTableTagsFromModels(m_notifier->tags());
-        options.dateFormat = QStringLiteral("yyyy-MM-dd");
         const VelmoraWidgetSpecV2 widget = m_widget;
         auto open = m_callbacks.onOpenSubDataPoint;
         options.onRowTap = [open, widget](const ValueMap &row) {

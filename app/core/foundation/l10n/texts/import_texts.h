@@ -53,6 +53,15 @@ inline constexpr LocalizedText importHoldsWorkout {"importHoldsWorkout",
     u"%1 holds a workout, not an activity", u"%1 sisältää harjoitusohjelman, ei suoritusta"};
 inline constexpr LocalizedText importHoldsNoActivity {
     "importHoldsNoActivity", u"%1 holds no activity", u"%1 ei sisällä suoritusta"};
+/// Why a file was refused; %1 is the file's name.
+inline constexpr LocalizedText importUnreadable {
+    "importUnreadable", u"%1 could not be read", u"Tiedostoa %1 ei voitu lukea"};
+inline constexpr LocalizedText importNotValidFit {
+    "importNotValidFit", u"%1 is not a valid FIT file", u"%1 ei ole kelvollinen FIT-tiedosto"};
+inline constexpr LocalizedText importNotValidTcx {
+    "importNotValidTcx", u"%1 is not a valid TCX file", u"%1 ei ole kelvollinen TCX-tiedosto"};
+inline constexpr LocalizedText importNotStored {"importNotStored",
+    u"The session of %1 could not be stored", u"Tiedoston %1 harjoitusta ei voitu tallentaa"};
 /// An import while the sample store could not be opened: nothing is stored without its samples.
 inline constexpr LocalizedText importNoSampleStore {"importNoSampleStore",
     u"The sample store is not open, so no session was stored: restore it from a backup, or start "
@@ -83,6 +92,10 @@ inline constexpr const LocalizedText *importTexts[] = {
     &importChainedDamaged,
     &importHoldsWorkout,
     &importHoldsNoActivity,
+    &importUnreadable,
+    &importNotValidFit,
+    &importNotValidTcx,
+    &importNotStored,
     &importNoSampleStore,
     &importFailedTitle,
     &importViewSession,

@@ -111,11 +111,11 @@ namespace velmora::l10n {
     X(mdTrainingEffortScore, u"Total effort score for the session (TSS/TRIMP/RSS based on sport)",       \
         u"Harjoituksen kokonaisrasitus (TSS/TRIMP/RSS lajin mukaan)")                                    \
     X(mdTrainingTss, u"Training Stress Score (power-based effort)",                                      \
-        u"Training Stress Score (tehoon perustuva rasitus)")                                             \
+        u"Harjoituksen rasituspisteet (TSS, tehoon perustuva rasitus)")                                  \
     X(mdTrainingTrimp, u"Training Impulse (heart rate-based effort)",                                    \
-        u"Training Impulse (sykkeeseen perustuva rasitus)")                                              \
+        u"Harjoitusimpulssi (TRIMP, sykkeeseen perustuva rasitus)")                                      \
     X(mdTrainingRss, u"Running Stress Score (pace-based effort)",                                        \
-        u"Running Stress Score (vauhtiin perustuva rasitus)")                                            \
+        u"Juoksun rasituspisteet (RSS, vauhtiin perustuva rasitus)")                                     \
     X(mdTrainingAtl, u"Acute Training Load (7-day exponential moving average)",                          \
         u"Akuutti kuormitus (ATL, 7 päivän eksponentiaalinen liukuva keskiarvo)")                        \
     X(mdTrainingCtl, u"Chronic Training Load (42-day exponential moving average)",                       \

@@ -7,6 +7,7 @@
 #include "kit/ui_kit/crumb_trail_map/crumb_trail_geometry.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
@@ -527,7 +528,9 @@ QString VelmoraDataTable::cellText(int row, int column) const
     const QString key = m_model->keys().value(column);
     const ValueMap &data = m_options.rows[size_t(row)];
     if (key == kDataTableDateColumn)
-        return dataTableDateText(data, m_options.dateFormat);
+        return dataTableDateText(data,
+            m_options.dateFormat.isEmpty() ? VelmoraThemeProvider::dateFormatOf(this)
+                                           : m_options.dateFormat);
     if (key == kSelect || key == kActions)
         return {};
     if (key == kTags) {

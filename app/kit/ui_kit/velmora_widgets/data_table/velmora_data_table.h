@@ -35,7 +35,8 @@ struct VelmoraDataTableOptions
     std::function<void(std::vector<ValueMap>)> releaseRows;
     QStringList columns;
     std::vector<VelmoraDataTableTag> tags;
-    QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    /// The date column's pattern; empty: the user's, as the theme holds it.
+    QString dateFormat;
     DataTableRowMenuBuilder rowMenuItemsBuilder;
     std::function<void(const ValueMap &)> onRowTap;
     std::function<void(const QString &)> onShowChart;

@@ -136,7 +136,7 @@ QString dataTableDateText(const ValueMap &row, const QString &pattern)
     Result<std::optional<DateTime>> date = getSuitableDateTimeFromDataPoint(row);
     if (!date || !date.value())
         return QStringLiteral("-");
-    return formatDate(date.value()->toLocal(), dataTableDatePattern(pattern));
+    return formatDate(date.value()->toLocal(), shownDatePattern(dataTableDatePattern(pattern)));
 }
 
 QString dataTableMetricText(const ValueMap &row, const QString &key)

@@ -11,6 +11,7 @@
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/backdrop_blur.h"
 #include "kit/ui_kit/velmora_widgets/session_map/controls/map_control_widgets.h"
+#include "models/widget_models/value_formatting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,8 +160,7 @@ QWidget *contentColumn(const SessionRoute &route, QVBoxLayout **out)
     layout->addWidget(sport);
     layout->addSpacing(4);
     auto *date = new QLabel(
-        tx(l10n::cmpDateOf).arg(route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))),
-        column);
+        tx(l10n::cmpDateOf).arg(formatDate(route.date.toLocal(), shownDatePattern({}))), column);
     date->setObjectName(QStringLiteral("mapCardDate"));
     layout->addWidget(date);
     if (route.distance) {
