@@ -10,6 +10,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "models/graph_data/series_data_processor.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QThread>
 #include <QThreadPool>
@@ -163,6 +165,86 @@ TEST_F(MetricsPageComposition, the_pages_most_read_grabbed_in_each_language_and_
                     return false;
             return true;
         }));
+    }
+    chooseLanguage("en");
+}
+
+/// What the widgets under `root` show a person: labels, buttons, choices, placeholders and
+/// tooltips of the visible ones, sorted.
+QStringList shownWidgetTexts(QWidget *root)
+{
+    QStringList out;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            out << label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            out << button->text();
+        else if (auto *line = qobject_cast<QLineEdit *>(w))
+            out << line->placeholderText();
+        if (auto *dropdown = qobject_cast<VelmoraDropdownBase *>(w))
+            out << dropdown->label() << dropdown->shownText();
+        out << w->toolTip();
+    }
+    out.removeAll(QString());
+    out.sort();
+    return out;
+}
+
+/// The texts one list has and the other lacks, for a failure's message.
+std::string textsApart(const QStringList &a, const QStringList &b)
+{
+    QStringList onlyA = a, onlyB = b;
+    for (const QString &t : b)
+        onlyA.removeOne(t);
+    for (const QString &t : a)
+        onlyB.removeOne(t);
+    return ("after the switch only: " + onlyA.join(u" | ")
+        + "\nfresh start only: " + onlyB.join(u" | "))
+        .toStdString();
+}
+
+// A switch of language after a start in the other one leaves the metrics page, with a metric's
+// row open in its editor, as a fresh start in the language switched to shows it; both ways.
+TEST_F(MetricsPageComposition, a_switch_either_way_reads_as_a_fresh_start_in_that_language)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    // A metric in the graph's list, its row's editor shown; the page keeps no metric across a
+    // start, so each start is given it before anything else.
+    const auto addMetric = [&] {
+        MetricsPage *metrics = metricsPage();
+        ASSERT_NE(metrics, nullptr);
+        MetricsPageController &c = *metrics->controller();
+        ASSERT_EQ(c.graphConfigurations().size(), 1u);
+        const QString graphId = c.graphConfigurations().front().id;
+        ASSERT_TRUE(
+            c.saveVariables(graphId,
+                 {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance"))})
+                .isSuccess());
+        ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 1); }, 20000));
+        settle();
+    };
+    const auto pageTexts = [&] {
+        MetricsPage *metrics = metricsPage();
+        EXPECT_NE(metrics, nullptr);
+        settle();
+        return metrics ? shownWidgetTexts(metrics) : QStringList();
+    };
+    for (const char *first : {"fi", "en"}) {
+        const char *then = *first == 'f' ? "en" : "fi";
+        SCOPED_TRACE(std::string(first) + " start, then " + then);
+        chooseLanguage(first);
+        ASSERT_NE(restartApp({.size = QSize(1600, 1000)}), nullptr);
+        addMetric();
+        chooseLanguage(then);
+        const QStringList switched = pageTexts();
+        saveGrab(window(), QStringLiteral("metrics_page_%1_start_%2").arg(first, then));
+        ASSERT_NE(restartApp({.size = QSize(1600, 1000)}), nullptr);
+        addMetric();
+        const QStringList fresh = pageTexts();
+        EXPECT_EQ(switched, fresh) << textsApart(switched, fresh);
     }
     chooseLanguage("en");
 }

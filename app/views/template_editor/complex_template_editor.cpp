@@ -369,8 +369,9 @@ void ComplexTemplateEditor::buildHeader(QVBoxLayout *column)
         tx(l10n::planBackToPlanning), 16, bar);
     back->setObjectName(QStringLiteral("template_editor_back"));
     row->addWidget(back);
-    auto *title
-        = heading(m_stored ? tx(l10n::planEditTemplate) : tx(l10n::planCreateTemplate), bar, 1.3);
+    auto *title = heading({}, bar, 1.3);
+    // Forms other entries share in Finnish: named again from the entry at a switch.
+    showText(title, m_stored ? l10n::planEditTemplate : l10n::planCreateTemplate);
     title->setObjectName(QStringLiteral("template_editor_title"));
     row->addWidget(title);
     row->addStretch();
@@ -441,7 +442,9 @@ QWidget *ComplexTemplateEditor::buildProperties(QWidget *parent)
     m_description->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; }"));
     column->addWidget(m_description);
-    column->addWidget(new QLabel(tx(l10n::tplWorkoutType), panel));
+    auto *typeLabel = new QLabel(panel);
+    showText(typeLabel, l10n::tplWorkoutType);
+    column->addWidget(typeLabel);
     m_typeSelect = new QComboBox(panel);
     m_typeSelect->setObjectName(QStringLiteral("template_workout_type"));
     m_typeSelect->setPlaceholderText(tx(l10n::tplSelectWorkoutType));

@@ -21,6 +21,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -48,6 +49,8 @@ GraphDataSelector::GraphDataSelector(GraphDataSelectorInputs inputs,
     connect(
         &m_services.metrics(), &QueryableMetricsSource::changed, this, [this] { rebuild(); },
         Qt::QueuedConnection);
+    // Its captions share their Finnish forms with other entries: made again, not swapped.
+    onUiLanguageChange(this, [this] { rebuild(); });
     rebuild();
 }
 

@@ -26,6 +26,7 @@
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
 #include <QHBoxLayout>
@@ -304,6 +305,8 @@ DataGraphWithControlButtons::DataGraphWithControlButtons(DataGraphInputs inputs,
     });
     m_follower = new KitFormFollower(
         this, [this](bool) { rebuild(); }, KitFormFollower::Limit::shell850);
+    // Its captions share their Finnish forms with other entries: made again, not swapped.
+    onUiLanguageChange(this, [this] { rebuild(); });
     rebuild();
 }
 
