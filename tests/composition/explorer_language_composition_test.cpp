@@ -15,6 +15,7 @@
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/session_comparison/multi_session_chart.h"
 #include "views/session_details/open/open_training_session_details.h"
 #include "views/session_details/view/quick_trim_view.h"
 #include "views/session_details/view/session_details_store.h"
@@ -27,6 +28,8 @@
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
 #include "views/sleep_explorer/sleep_explorer_state.h"
 
+#include <QAbstractSeries>
+#include <QChart>
 #include <QRegularExpression>
 
 namespace velmora::test {
@@ -158,7 +161,7 @@ TEST_F(ExplorerLanguage, the_explorers_speak_finnish_where_their_texts_have_a_fi
         QString sleepTitle;
     };
     for (const Expected &e : {Expected {"fi", QStringLiteral("Etsi samankaltaisia harjoituksia"),
-                                  QStringLiteral("Avaa tiedot"), QStringLiteral("Uni 2024-03-06")},
+                                  QStringLiteral("Avaa tiedot"), QStringLiteral("Uni 6.3.2024")},
              Expected {"en", QStringLiteral("Find similar sessions"),
                  QStringLiteral("Open Details"), QStringLiteral("Sleep 2024-03-06")}}) {
         chooseLanguage(e.language);
@@ -207,9 +210,58 @@ TEST_F(ExplorerLanguage, a_sessions_window_names_its_sport_and_its_page_follows_
     service<VelmoraWindowManagerController>()->closeTopDetailView();
     ASSERT_TRUE(
         waitUntil([&] { return service<VelmoraWindowManagerController>()->tabs().empty(); }));
-    const QRegularExpression finnish(QString::fromUtf8(R"(^\d{4}-\d\d-\d\d - (Juoksu|Pyöräily)$)"));
+    // Day first in Finnish.
+    const QRegularExpression finnish(
+        QString::fromUtf8(R"(^\d{1,2}\.\d{1,2}\.\d{4} - (Juoksu|Pyöräily)$)"));
     const QString otsikko = openedSessionTitle(explorer);
     EXPECT_TRUE(finnish.match(otsikko).hasMatch()) << otsikko.toStdString();
+}
+
+// The workbench's series are named in the language shown, after a switch either way: its legend
+// reads "Running 1 - Hr" in English and "Juoksu 1 - Syke" in Finnish, whichever came first.
+TEST_F(ExplorerLanguage, the_workbenchs_series_are_named_again_at_a_switch)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(2), 0);
+    auto *explorer = loadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    chooseLanguage("fi");
+    const QString id = explorer->state()->sessionRows().front().value(u"id").toString();
+    bool added = false;
+    explorer->state()->addToWorkbenchById(id, [&] { added = true; });
+    ASSERT_TRUE(waitUntil([&] { return added; }, 30000));
+    const auto seriesNames = [&] {
+        QStringList names;
+        for (auto *chart : window()->findChildren<MultiSessionChart *>())
+            if (chart->isVisible() && chart->chart())
+                for (QAbstractSeries *series : chart->chart()->series())
+                    names << series->name();
+        return names;
+    };
+    struct Case
+    {
+        const char *language;
+        QRegularExpression name;
+    };
+    const Case cases[] = {
+        {"fi", QRegularExpression(QString::fromUtf8(R"(^(Juoksu|Pyöräily) 1 - Syke$)"))},
+        {"en", QRegularExpression(QStringLiteral(R"(^(Running|Cycling) 1 - Hr$)"))},
+        {"fi", QRegularExpression(QString::fromUtf8(R"(^(Juoksu|Pyöräily) 1 - Syke$)"))},
+    };
+    for (const Case &c : cases) {
+        chooseLanguage(c.language);
+        QStringList names;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                names = seriesNames();
+                return !names.isEmpty()
+                    && std::all_of(names.begin(), names.end(),
+                        [&](const QString &n) { return c.name.match(n).hasMatch(); });
+            },
+            30000))
+            << c.language << ": " << names.join(u" | ").toStdString();
+    }
+    chooseLanguage("en");
 }
 
 // An open session's window follows a switch of language in its title bar and in its tab,
@@ -227,6 +279,7 @@ TEST_F(ExplorerLanguage, an_open_sessions_window_follows_a_switch_in_its_title_b
     ASSERT_TRUE(loaded.isSuccess() && loaded.value());
     const TrainingSession session = *loaded.value();
     const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString paiva = day.toString(QStringLiteral("d.M.yyyy"));
 
     struct Case
     {
@@ -237,7 +290,7 @@ TEST_F(ExplorerLanguage, an_open_sessions_window_follows_a_switch_in_its_title_b
     };
     const Case cases[] = {
         {"the explorer's menu", [&] { openedSessionTitle(explorer); }, date + " - Running",
-            date + QString::fromUtf8(" - Juoksu")},
+            paiva + QString::fromUtf8(" - Juoksu")},
         {"a session", [&] { openTrainingSessionDetails(registry(), session); }, "Running",
             "Juoksu"},
         {"an id", [&] { openTrainingSessionDetailsById(registry(), session.id); },

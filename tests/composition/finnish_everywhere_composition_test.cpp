@@ -2518,10 +2518,11 @@ bool changesByItself(const QString &text)
 
 /// The text with each date in it as one mark: the looks compared span minutes, and a look after
 /// midnight shows its ranges from the next day ("2026-12-01 - 2026-12-31" for "2026-11-30 -
-/// 2026-12-30"), in either language.
+/// 2026-12-30", "1.12.2026 - 31.12.2026" in Finnish).
 QString withDaysUnnamed(QString text)
 {
-    static const QRegularExpression day(QStringLiteral(R"(\d{4}-\d{2}-\d{2})"));
+    static const QRegularExpression day(
+        QStringLiteral(R"(\d{4}-\d{2}-\d{2}|\d{1,2}\.\d{1,2}\.\d{4})"));
     return text.replace(day, QStringLiteral("<day>"));
 }
 

@@ -87,6 +87,24 @@ int metricsPageSeriesPixels(BasicGraphWidget *graph)
 class MetricsPageComposition : public AppCompositionTest
 {
 protected:
+    /// The page's one graph with these metrics, once every one of them is drawn; its id.
+    QString drawOnThePagesGraph(const std::vector<VelmoraVariable> &variables)
+    {
+        MetricsPage *metrics = metricsPage();
+        EXPECT_NE(metrics, nullptr);
+        if (!metrics)
+            return {};
+        MetricsPageController &c = *metrics->controller();
+        EXPECT_EQ(c.graphConfigurations().size(), 1u);
+        if (c.graphConfigurations().empty())
+            return {};
+        const QString graphId = c.graphConfigurations().front().id;
+        EXPECT_TRUE(c.saveVariables(graphId, variables).isSuccess());
+        EXPECT_TRUE(
+            waitUntil([&] { return metricsPageAllDrawn(c, graphId, variables.size()); }, 20000));
+        return graphId;
+    }
+
     void grabBothThemes(QWidget *window, const QString &name)
     {
         auto theme = service<ThemeController>();
@@ -109,17 +127,10 @@ TEST_F(MetricsPageComposition, the_pages_most_read_grabbed_in_each_language_and_
     storeOuraNight(*db, QStringLiteral("oura-a"), DateTime::local(2024, 3, 6, 7, 0));
     storeOuraNight(*db, QStringLiteral("oura-b"), DateTime::local(2024, 3, 7, 7, 0));
     window()->resize(1400, 900);
-    MetricsPage *metrics = metricsPage();
-    ASSERT_NE(metrics, nullptr);
-    MetricsPageController &c = *metrics->controller();
-    ASSERT_EQ(c.graphConfigurations().size(), 1u);
-    const QString graphId = c.graphConfigurations().front().id;
-    ASSERT_TRUE(
-        c.saveVariables(graphId,
-             {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance")),
-                 metricsPageVariable(QStringLiteral("h"), QStringLiteral("training.hr_average"))})
-            .isSuccess());
-    ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 2); }, 20000));
+    ASSERT_FALSE(drawOnThePagesGraph(
+        {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance")),
+            metricsPageVariable(QStringLiteral("h"), QStringLiteral("training.hr_average"))})
+                     .isEmpty());
     auto latest = db->select(
         QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 1"));
     ASSERT_TRUE(latest.isSuccess() && !latest.value().isEmpty());
@@ -214,21 +225,19 @@ TEST_F(MetricsPageComposition, a_switch_either_way_reads_as_a_fresh_start_in_tha
     // A metric in the graph's list, its row's editor shown; the page keeps no metric across a
     // start, so each start is given it before anything else.
     const auto addMetric = [&] {
-        MetricsPage *metrics = metricsPage();
-        ASSERT_NE(metrics, nullptr);
-        MetricsPageController &c = *metrics->controller();
-        ASSERT_EQ(c.graphConfigurations().size(), 1u);
-        const QString graphId = c.graphConfigurations().front().id;
-        ASSERT_TRUE(
-            c.saveVariables(graphId,
-                 {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance"))})
-                .isSuccess());
-        ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 1); }, 20000));
+        drawOnThePagesGraph(
+            {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance"))});
         settle();
     };
     const auto pageTexts = [&] {
         MetricsPage *metrics = metricsPage();
         EXPECT_NE(metrics, nullptr);
+        QStringList texts;
+        // The metric's row names it once the catalogue of metrics is in.
+        EXPECT_TRUE(waitUntil([&] {
+            texts = metrics ? shownWidgetTexts(metrics) : QStringList();
+            return texts.contains(QStringLiteral("training.distance"));
+        })) << texts.join(u" | ").toStdString();
         settle();
         return metrics ? shownWidgetTexts(metrics) : QStringList();
     };

@@ -103,6 +103,9 @@ TrainingMultiSessionGraph::TrainingMultiSessionGraph(TrainingMultiSessionGraphPr
         m_toolbarForm.clear();
         m_identities.clear();
         rebuild();
+        // The series' names are the provider's, made with the series.
+        if (m_provider)
+            m_provider->renameSeries();
     });
     rebuild();
 }

@@ -99,6 +99,12 @@ void TrainingMultiSessionGraphProvider::processData()
     generateSeries();
 }
 
+void TrainingMultiSessionGraphProvider::renameSeries()
+{
+    if (!m_disposed && !m_chartSeries.empty())
+        generateSeries();
+}
+
 void TrainingMultiSessionGraphProvider::updateAvailableChipVariables()
 {
     m_availableVariables = availableMultiSessionVariables(m_sessions);

@@ -56,6 +56,8 @@ public:
     void setXAxisMode(TrainingGraphXAxisDisplayMode mode);
     /// A new list of session script names (the script store's change stream).
     void setSessionScripts(QStringList names);
+    /// The series named again in the interface's language ("Cycling 1 - Hr"), after a switch.
+    void renameSeries();
 
     void registerChartController(
         const QString &seriesKey, std::shared_ptr<MultiSessionSeriesController> controller);
