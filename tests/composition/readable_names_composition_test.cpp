@@ -240,7 +240,9 @@ TEST_F(ReadableNames, the_explorers_added_columns_read_finnish_names_and_named_v
             if (table)
                 for (int c = 0; c < table->model()->columnCount(); ++c)
                     headers << table->model()->headerData(c, Qt::Horizontal).toString();
-            return table && headers.contains(QStringLiteral("Kalorit"));
+            // The chips follow the columns by a turn of their own.
+            return table && headers.contains(QStringLiteral("Kalorit"))
+                && chipLabels().contains(QStringLiteral("Kalorit"));
         },
         20000))
         << headers.join(u", ").toStdString();
