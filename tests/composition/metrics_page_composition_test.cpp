@@ -14,6 +14,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "models/graph_data/series_data_processor.h"
+#include "query/engine/queryable_metrics_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/held_workers.h"
 #include "support/wait_until.h"
@@ -225,6 +226,13 @@ TEST_F(MetricsPageComposition, a_switch_either_way_reads_as_a_fresh_start_in_tha
     // A metric in the graph's list, its row's editor shown; the page keeps no metric across a
     // start, so each start is given it before anything else.
     const auto addMetric = [&] {
+        // The row is made once the start's catalogue of metrics knows the metric, as a user
+        // meets it; rows made before it name the metric when it comes.
+        ASSERT_TRUE(waitUntil([] {
+            const auto all = QueryableMetricsProvider::instance().allMetrics();
+            return std::any_of(all.begin(), all.end(),
+                [](const VelmoraQuerableMetric &m) { return m.variable == u"training.distance"; });
+        }));
         drawOnThePagesGraph(
             {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance"))});
         settle();
