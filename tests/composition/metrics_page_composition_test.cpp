@@ -257,7 +257,8 @@ TEST_F(MetricsPageComposition, a_switch_either_way_reads_as_a_fresh_start_in_tha
         addMetric();
         chooseLanguage(then);
         const QStringList switched = pageTexts();
-        saveGrab(window(), QStringLiteral("metrics_page_%1_start_%2").arg(first, then));
+        grabBothThemes(window(), QStringLiteral("metrics_page_%1_start_%2").arg(first, then));
+        service<ThemeController>()->setDarkMode(false);
         ASSERT_NE(restartApp({.size = QSize(1600, 1000)}), nullptr);
         addMetric();
         const QStringList fresh = pageTexts();

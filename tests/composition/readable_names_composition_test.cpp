@@ -277,6 +277,9 @@ TEST_F(ReadableNames, the_explorers_added_columns_read_finnish_names_and_named_v
             EXPECT_EQ(chip->toolTip(), chip->label());
         }
     }
+    // The light look chosen, whatever the start's look was.
+    service<ThemeController>()->setDarkMode(false);
+    settle();
     grab(QStringLiteral("explorer_twelve_columns_fi"));
     service<ThemeController>()->setDarkMode(true);
     settle();
@@ -389,6 +392,8 @@ TEST_F(ReadableNames, the_explorers_metric_picker_finds_metrics_by_their_finnish
             << search.typed << ": " << keys.join(u", ").toStdString();
         settle();
         if (typed == u"syke") {
+            service<ThemeController>()->setDarkMode(false);
+            settle();
             grab(QStringLiteral("picker_syke_fi"));
             service<ThemeController>()->setDarkMode(true);
             settle();
