@@ -27,8 +27,8 @@ namespace velmora::l10n {
     X(tkColorByTags, u"Use session tags for coloring", u"Väritä harjoitusten tunnisteiden mukaan") \
     X(tkColorByTypes, u"Use session types for coloring", u"Väritä harjoitusten lajien mukaan")     \
     X(tkCalendarType, u"Calendar Type", u"Kalenterin tyyppi")                                      \
-    X(tkMonthly, u"Monthly", u"Kuukausi")                                                          \
-    X(tkYearly, u"Yearly", u"Vuosi")                                                               \
+    X(tkMonthly, u"Monthly", u"Kuukausittain")                                                     \
+    X(tkYearly, u"Yearly", u"Vuosittain")                                                          \
     X(tkIntegration, u"Integration", u"Integraatio")                                               \
     X(tkSelectIntegration, u"Select Integration", u"Valitse integraatio")                          \
     X(tkAllIntegrations, u"All", u"Kaikki")                                                        \
