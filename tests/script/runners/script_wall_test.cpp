@@ -419,6 +419,42 @@ TEST(ScriptWall, a_batchs_finished_runs_reach_the_host_while_a_later_run_hangs)
     EXPECT_EQ(std::get<int64_t>(out.results[0].value.v), 0);
 }
 
+// A result is the run's only when the host took it within the run's deadline: a handler held
+// until the deadline has passed makes the request a timeout, whatever the worker sent.
+TEST(ScriptWall, a_result_taken_past_its_runs_deadline_is_a_timeout)
+{
+    struct Row
+    {
+        int held; // the run whose result the handler holds, or -1
+        WallOutcome::End end;
+        size_t results;
+    };
+    for (const Row &row : {Row {-1, WallOutcome::End::Done, 3},
+             Row {0, WallOutcome::End::Timeout, 0}, Row {1, WallOutcome::End::Timeout, 1}}) {
+        SCOPED_TRACE(row.held);
+        Request q = plainRequest("int main(int n) => n * 10;\n", 1500);
+        q.runs.clear();
+        for (int n = 0; n < 3; ++n) {
+            Argument value;
+            value.value = HostValue(n);
+            q.runs.push_back({value});
+        }
+        WallHandlers handlers;
+        std::vector<int64_t> taken;
+        handlers.result = [&](size_t item, RunResult &result) {
+            if (int(item) == row.held)
+                while (std::chrono::steady_clock::now() <= resultDeadline())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            taken.push_back(std::get<int64_t>(result.value.v));
+        };
+        const WallOutcome out = runInWorker(q, handlers);
+        EXPECT_EQ(int(out.end), int(row.end)) << out.cause;
+        EXPECT_EQ(out.results.size(), row.results);
+        for (size_t i = 0; i < out.results.size(); ++i)
+            EXPECT_EQ(taken.at(i), int64_t(i) * 10);
+    }
+}
+
 // Runs that end themselves at their deadline: each is measured from its own window, so the
 // latest end reads at its deadline (a little after), not a deadline early.
 TEST(ScriptWall, the_latest_end_after_the_deadline_is_the_latest_of_all_runs)
