@@ -167,6 +167,7 @@ Value fromHost(const s::HostValue &v, Logger &logger)
     }
     case s::HostValue::Map: {
         ValueMap out;
+        out.reserve(std::get<s::HostValue::Map>(v.v)->size());
         for (const auto &[key, value] : *std::get<s::HostValue::Map>(v.v)) {
             checkResultDeadline();
             QString k;

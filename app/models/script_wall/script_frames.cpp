@@ -56,7 +56,7 @@ public:
             throw EncodeError {"a text too long for a frame"};
         u32(uint32_t(s.size()));
         m_out.append(s);
-        m_cost += 2 * s.size();
+        m_cost += textCost(s.size());
     }
     size_t cost() const { return m_cost; }
     void value(const HostValue &v, int depth = 0)
@@ -64,8 +64,7 @@ public:
         const bool container = v.kind() == HostValue::List || v.kind() == HostValue::Map;
         if (depth > kMaxValueDepth || (container && depth >= kMaxValueDepth))
             throw EncodeError {"a value nested too deep to pass"};
-        m_cost += v.kind() == HostValue::List || v.kind() == HostValue::Map ? kContainerCost
-                                                                            : kNodeCost;
+        m_cost += kNodeCost + (container ? kContainerCost : 0);
         switch (v.kind()) {
         case HostValue::Null:
             u8(TagNull);
@@ -97,6 +96,7 @@ public:
             const auto &map = *std::get<HostValue::Map>(v.v);
             u8(TagMap);
             u32(uint32_t(map.size()));
+            m_cost += kEntryCost * map.size();
             for (const auto &[key, item] : map) {
                 value(key, depth + 1);
                 value(item, depth + 1);
@@ -195,7 +195,7 @@ public:
     std::string str()
     {
         const uint32_t n = u32();
-        if (!need(n) || !charge(2 * size_t(n)))
+        if (!need(n) || !charge(textCost(n)))
             return {};
         std::string s(m_in.substr(m_pos, n));
         m_pos += n;
@@ -220,7 +220,7 @@ public:
             m_ok = false;
             return {};
         }
-        if (!charge(tag == TagList || tag == TagMap ? kContainerCost : kNodeCost))
+        if (!charge(kNodeCost + (tag == TagList || tag == TagMap ? kContainerCost : 0)))
             return {};
         switch (tag) {
         case TagNull:
@@ -245,6 +245,8 @@ public:
         }
         case TagMap: {
             const uint32_t n = count(2);
+            if (!charge(kEntryCost * n))
+                return {};
             HostMap map;
             map.reserve(n);
             for (uint32_t i = 0; i < n && m_ok; ++i) {

@@ -39,11 +39,19 @@ inline constexpr size_t kMaxSmallPayload = size_t(64) << 10; // a start, an end
 // A value may nest this many lists or maps, no more, on either side.
 inline constexpr int kMaxValueDepth = kMaxHostValueDepth;
 
-// What a value costs the host that reads it: its frame's bytes and the value made of them. Both
-// sides count it alike before anything is kept: a node, a list's or a map's node, and each byte
-// of a text twice.
-inline constexpr size_t kNodeCost = 64;
-inline constexpr size_t kContainerCost = 96;
+// What a value costs the host that reads it, as its allocator counts it: the host's own copy and
+// the copy its caller makes (the program's values, with a text's UTF-16). Both sides count it
+// alike before anything is made. A node's slot on both sides and a map entry's share of the
+// caller's index; a list's or map's own blocks; a text's bytes once as read and twice as UTF-16,
+// with its two blocks' headers.
+inline constexpr size_t kNodeCost = 80;
+inline constexpr size_t kContainerCost = 128;
+inline constexpr size_t kEntryCost = 16;
+inline constexpr size_t textCost(size_t bytes)
+{
+    // A long text's blocks are mapped whole pages.
+    return bytes == 0 ? 0 : 3 * bytes + bytes / 512 + 56;
+}
 
 // What may cross the wall for one request, in each direction. The worker keeps to it, so a
 // script that passes a bound gets a clear error; the host counts it again as it reads, and a
@@ -53,9 +61,10 @@ struct WallBudget
     // From the worker: one host call's arguments, and all of a run's calls.
     size_t callCost = size_t(4) << 20;
     size_t callsCost = size_t(16) << 20;
-    // One run's result, and all the results of the request.
-    size_t resultCost = size_t(56) << 20;
-    size_t resultsCost = size_t(64) << 20;
+    // One run's result, and all the results of the request: what the host holds of them at its
+    // peak, with room beside it for the request's own work under 64 MiB.
+    size_t resultCost = size_t(48) << 20;
+    size_t resultsCost = size_t(48) << 20;
     // All the request's notifications (log and print lines), in frame bytes.
     size_t noticeBytes = size_t(8) << 20;
     // To the worker: one answer to a call, and the answers the host holds at once (queued and
@@ -131,7 +140,7 @@ bool hasLoneSurrogate(std::string_view text);
 CompileError sourceTooLarge(std::u16string_view userText, const std::string &file, int line);
 
 // Writers: the whole frame, header included. Throws EncodeError. `cost`, when given, is what the
-// frame's values cost the host (kNodeCost).
+// frame's values cost the host (kNodeCost, textCost).
 std::string requestFrame(const Request &request);
 std::string answerFrame(uint64_t callId, bool ok, const HostValue &value, const std::string &error);
 std::string readyFrame(const std::vector<std::string> &unsetBounds);

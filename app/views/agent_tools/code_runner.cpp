@@ -265,6 +265,7 @@ Value fromHost(const script::HostValue &value)
     }
     case HostValue::Map: {
         ValueMap map;
+        map.reserve(std::get<HostValue::Map>(value.v)->size());
         for (const auto &[key, element] : *std::get<HostValue::Map>(value.v)) {
             checkResultDeadline();
             map.insert(keyText(key), fromHost(element));

@@ -162,7 +162,7 @@ TEST(TheHostsSideOfTheWall, the_code_runner_bounds_a_programs_text_calls_and_res
                          "}\n");
     const QString callsTogether
         = QStringLiteral("Future<dynamic> main() async {\n"
-                         "  final part = 'x' * 1500000;\n"
+                         "  final part = 'x' * 1000000;\n"
                          "  var passed = 0;\n"
                          "  for (var i = 0; i < 12; i++) {\n"
                          "    try {\n"
@@ -179,7 +179,7 @@ TEST(TheHostsSideOfTheWall, the_code_runner_bounds_a_programs_text_calls_and_res
         {"main's parameters left open 50,000 times", openParameters, 1, 1000, "CompileError", ""},
         {"main( 200,000 times in a comment", mains, 1, 1000, "", "7"},
         {"eight awaited calls of 30 MB each", awaitedCalls, 1, 5000, "", "8"},
-        {"calls of 1.5 MB until their total is spent", callsTogether, 1, 5000, "", "5"},
+        {"calls of 1 MB until their total is spent", callsTogether, 1, 5000, "", "5"},
         {"six calls of 30 MB left unawaited, then a loop",
             QStringLiteral("void main() {\n  final big = 'x' * 30000000;\n"
                            "  for (var i = 0; i < 6; i++) _toolExecutor('echo', {'text': "
@@ -198,10 +198,14 @@ TEST(TheHostsSideOfTheWall, the_code_runner_bounds_a_programs_text_calls_and_res
             1, 30000, "Result too large", ""},
         {"a text of 30,000,000 characters", QStringLiteral("dynamic main() => 'x' * 30000000;\n"),
             1, 30000, "Result too large", ""},
-        {"120,000 maps: large, and kept",
+        {"55,000 maps: large, and kept",
+            QStringLiteral("dynamic main() => List.generate(55000, (i) => "
+                           "{'fitness': i, 's': 'v' * 20});\n"),
+            1, 30000, "", "55000"},
+        {"120,000 maps: past the result's budget",
             QStringLiteral("dynamic main() => List.generate(120000, (i) => "
                            "{'fitness': i, 's': 'v' * 20});\n"),
-            1, 30000, "", "120000"},
+            1, 30000, "Result too large", ""},
         {"a result whose future never completes",
             QStringLiteral(
                 "Future<dynamic> main() async {\n  return Completer<int>().future;\n}\n"),

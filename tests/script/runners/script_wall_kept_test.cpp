@@ -8,6 +8,7 @@
 #include "features/agent_transport/mcp/mcp.h"
 #include "features/custom_metrics/custom_script_evaluator.h"
 #include "models/script/source.h"
+#include "models/script_wall/script_frames.h"
 #include "models/script_wall/script_wall.h"
 #include "views/agent_tools/code_runner.h"
 
@@ -19,6 +20,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
+
+#include <malloc.h>
 
 namespace velmora::wall_kept {
 namespace {
@@ -164,7 +168,14 @@ TEST(WhatTheHostKeeps, a_result_is_counted_at_its_replys_escaped_length)
     const QString nul = QStringLiteral("dynamic main() => String.fromCharCode(0) * 27000000;\n");
     const QString quotes = QStringLiteral("dynamic main() => '\"\\\\' * 13500000;\n");
     const QString plain = QStringLiteral("dynamic main() => 'x' * 8000000;\n");
+    // Within the result's budget as texts; their JSON is six and two bytes a character.
+    const QString someControl
+        = QStringLiteral("dynamic main() => String.fromCharCode(1) * 5000000;\n");
+    const QString someQuotes = QStringLiteral("dynamic main() => '\"\\\\' * 4500000;\n");
     runKept({
+        {"5 M control characters", someControl, 30'000, false, "bytes as JSON text", true},
+        {"9 M quotes and backslashes, through the tool", someQuotes, 30'000, true,
+            "bytes as JSON text", true},
         {"27 M control characters", control, 30'000, false, "Result too large", true},
         {"27 M control characters, through the tool", control, 30'000, true, "Result too large",
             true},
@@ -261,6 +272,128 @@ TEST(WhatTheHostKeeps, text_crosses_the_wall_as_the_script_had_it)
     EXPECT_EQ(r.returnValue.toString().at(4'999'999), QChar(0xD800));
 }
 
+// Bytes the allocator holds now, over every arena and in blocks of their own mapping.
+int64_t heldBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks + info.hblkhd);
+}
+
+// What the frames charge for a value is what the host's copies of it take, as the allocator
+// counts them: the reader's own and the program's value made of it, both held at once while a
+// result is taken.
+TEST(WhatTheHostKeeps, a_values_charge_is_what_its_copies_take)
+{
+    constexpr int kN = 100'000;
+    const auto listOf = [](int n, const std::function<script::HostValue(int)> &make) {
+        script::HostList list;
+        for (int i = 0; i < n; ++i)
+            list.push_back(make(i));
+        return script::HostValue(std::move(list));
+    };
+    struct Shape
+    {
+        std::string name;
+        QString value; // what main returns
+        std::function<script::HostValue()> host; // the same value as the worker sends it
+    };
+    const std::vector<Shape> shapes {
+        {"ints", QStringLiteral("List.filled(%1, 123456789)").arg(kN),
+            [&] { return listOf(kN, [](int) { return script::HostValue(123456789); }); }},
+        {"doubles", QStringLiteral("List.filled(%1, 1.5)").arg(kN),
+            [&] { return listOf(kN, [](int) { return script::HostValue(1.5); }); }},
+        {"DateTimes",
+            QStringLiteral("List.generate(%1, (i) => DateTime.fromMillisecondsSinceEpoch(i))")
+                .arg(kN),
+            [&] {
+                return listOf(kN, [](int i) {
+                    return script::HostValue(script::HostDateTime {int64_t(i) * 1000, false});
+                });
+            }},
+        {"empty maps", QStringLiteral("List.generate(%1, (i) => <String, int>{})").arg(kN),
+            [&] { return listOf(kN, [](int) { return script::HostValue(script::HostMap {}); }); }},
+        {"empty lists", QStringLiteral("List.generate(%1, (i) => <int>[])").arg(kN),
+            [&] { return listOf(kN, [](int) { return script::HostValue(script::HostList {}); }); }},
+        {"lists of one", QStringLiteral("List.generate(%1, (i) => [i])").arg(kN / 2),
+            [&] {
+                return listOf(kN / 2, [](int i) {
+                    return script::HostValue(script::HostList {script::HostValue(i)});
+                });
+            }},
+        {"short texts", QStringLiteral("List.generate(%1, (i) => 'k$i')").arg(kN),
+            [&] {
+                return listOf(kN, [](int i) { return script::HostValue("k" + std::to_string(i)); });
+            }},
+        {"texts of 100 characters",
+            QStringLiteral("List.generate(%1, (i) => 'x' * 100)").arg(kN / 4),
+            [&] {
+                return listOf(kN / 4, [](int) { return script::HostValue(std::string(100, 'x')); });
+            }},
+        {"a map's entries",
+            QStringLiteral("() {\n  final m = <String, int>{};\n"
+                           "  for (var i = 0; i < %1; i++) m['k$i'] = i;\n  return m;\n}()")
+                .arg(kN),
+            [&] {
+                script::HostMap map;
+                for (int i = 0; i < kN; ++i)
+                    map.emplace_back(
+                        script::HostValue("k" + std::to_string(i)), script::HostValue(i));
+                return script::HostValue(std::move(map));
+            }},
+        {"maps of three entries",
+            QStringLiteral("List.generate(%1, (i) => {'a': i, 'b': 1.5, 'c': 'x'})").arg(kN / 4),
+            [&] {
+                return listOf(kN / 4, [](int i) {
+                    return script::HostValue(
+                        script::HostMap {{script::HostValue("a"), script::HostValue(i)},
+                            {script::HostValue("b"), script::HostValue(1.5)},
+                            {script::HostValue("c"), script::HostValue("x")}});
+                });
+            }},
+        {"one text of 8,000,000 characters", QStringLiteral("'x' * 8000000"),
+            [] { return script::HostValue(std::string(8'000'000, 'x')); }},
+    };
+    SandboxedCodeExecutor executor(answeringTools());
+    executor.execute(QStringLiteral("dynamic main() => 1;\n")); // the workers' pool is warm
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const QString program = QStringLiteral("dynamic main() => %1;\n").arg(shape.value);
+        // The program's value, as the code runner keeps it. A warm worker keeps its last frame's
+        // room, which is no part of the value.
+        script::wall::clearIdleWorkers();
+        malloc_trim(0);
+        const int64_t beforeRun = heldBytes();
+        std::optional<CodeExecutionResult> run = executor.execute(program);
+        script::wall::clearIdleWorkers();
+        const int64_t kept = heldBytes() - beforeRun;
+        ASSERT_TRUE(run->errors.isEmpty()) << run->errors.join("\n").left(300).toStdString();
+        run.reset();
+        // The reader's copy, from the frame the worker writes.
+        script::RunResult result;
+        result.value = shape.host();
+        size_t charged = 0;
+        const std::string frame = script::wall::itemFrame(0, result, &charged);
+        result = {};
+        malloc_trim(0);
+        const int64_t beforeRead = heldBytes();
+        std::optional<script::wall::Item> item
+            = script::wall::readItem(std::string_view(frame).substr(script::wall::kFrameHeader));
+        const int64_t read = heldBytes() - beforeRead;
+        ASSERT_TRUE(item.has_value());
+        item.reset();
+        const int64_t real = kept + read;
+        std::printf("%-36s charged %10zu, the host's copies %10lld (reader %lld, program %lld): "
+                    "%.2f of it\n",
+            shape.name.c_str(), charged, (long long)real, (long long)read, (long long)kept,
+            double(charged) / double(std::max<int64_t>(real, 1)));
+        if (kResidentMeasured) {
+            EXPECT_GE(int64_t(charged), real);
+            // Not so far above it that a plain result is refused for what it does not take.
+            EXPECT_LE(double(charged), 1.4 * double(real) + 65536.0);
+        }
+    }
+}
+
 TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
 {
     struct Row
@@ -269,19 +402,30 @@ TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
         QString value; // the expression main returns
         bool returned = true; // else refused as too large
     };
+    // Each shape at about the largest the result's budget takes, and past it.
     const std::vector<Row> rows {
-        {"850,000 ints", QStringLiteral("List.filled(850000, 123456789)")},
-        {"850,000 doubles", QStringLiteral("List.filled(850000, 1.5)")},
+        {"600,000 ints", QStringLiteral("List.filled(600000, 123456789)")},
+        {"850,000 ints", QStringLiteral("List.filled(850000, 123456789)"), false},
+        {"600,000 doubles", QStringLiteral("List.filled(600000, 1.5)")},
+        {"850,000 doubles", QStringLiteral("List.filled(850000, 1.5)"), false},
         {"700,000 DateTimes",
             QStringLiteral("List.generate(700000, (i) => "
                            "DateTime.fromMillisecondsSinceEpoch(i))"),
             false},
-        {"560,000 empty maps", QStringLiteral("List.generate(560000, (i) => <String, int>{})")},
-        {"560,000 empty lists", QStringLiteral("List.generate(560000, (i) => <int>[])")},
+        {"230,000 empty maps", QStringLiteral("List.generate(230000, (i) => <String, int>{})")},
+        {"560,000 empty maps", QStringLiteral("List.generate(560000, (i) => <String, int>{})"),
+            false},
+        {"230,000 empty lists", QStringLiteral("List.generate(230000, (i) => <int>[])")},
+        {"560,000 empty lists", QStringLiteral("List.generate(560000, (i) => <int>[])"), false},
+        {"a 180,000-entry map",
+            QStringLiteral("() {\n  final m = <String, int>{};\n"
+                           "  for (var i = 0; i < 180000; i++) m['k$i'] = i;\n  return m;\n}()")},
         {"a 280,000-entry map",
             QStringLiteral("() {\n  final m = <String, int>{};\n"
-                           "  for (var i = 0; i < 280000; i++) m['k$i'] = i;\n  return m;\n}()")},
-        // Their replies' JSON texts would pass 16 MiB.
+                           "  for (var i = 0; i < 280000; i++) m['k$i'] = i;\n  return m;\n}()"),
+            false},
+        {"a text of 8,000,000 characters", QStringLiteral("'x' * 8000000")},
+        // Its reply's JSON text would pass 16 MiB.
         {"a text of 27,000,000 characters", QStringLiteral("'x' * 27000000"), false},
     };
     for (const bool throughTool : {false, true}) {
@@ -312,8 +456,9 @@ TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
                 error.isEmpty() ? "returned" : error.left(70).simplified().toStdString().c_str(),
                 (long long)(growth.peak >> 20), (long long)(growth.beyondKept >> 20));
             EXPECT_EQ(error.isEmpty(), row.returned) << error.left(300).toStdString();
+            // What is kept counts too: the host never holds more at once, kept or not.
             if (kResidentMeasured) {
-                EXPECT_LT(growth.beyondKept, kGrowthBound);
+                EXPECT_LT(growth.peak, kGrowthBound);
             }
         }
     }
@@ -378,7 +523,7 @@ TEST(WhatTheHostKeeps, batches_cost_the_host_what_they_are_measured_at)
             error.isEmpty() ? "done" : error.left(50).simplified().toStdString().c_str(),
             (long long)(growth.peak >> 20), (long long)(growth.beyondKept >> 20));
         if (kResidentMeasured) {
-            EXPECT_LT(growth.beyondKept, kGrowthBound);
+            EXPECT_LT(growth.peak, kGrowthBound);
         }
     }
 }
