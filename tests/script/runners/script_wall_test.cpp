@@ -94,6 +94,18 @@ Request plainRequest(const std::string &text, int64_t deadlineMs = 20000)
     return q;
 }
 
+// The runs of a batch whose one argument is its index, `count` of them.
+std::vector<std::vector<Argument>> numberedRuns(int count)
+{
+    std::vector<std::vector<Argument>> runs;
+    for (int n = 0; n < count; ++n) {
+        Argument value;
+        value.value = HostValue(n);
+        runs.push_back({value});
+    }
+    return runs;
+}
+
 std::string textOf(const HostValue &v)
 {
     return v.kind() == HostValue::String ? std::get<std::string>(v.v) : std::string("<other>");
@@ -406,12 +418,7 @@ TEST(ScriptWall, a_batchs_finished_runs_reach_the_host_while_a_later_run_hangs)
 {
     FaultyWorker faulty("hang-after-first");
     Request q = plainRequest("int main(int n) => n + 0 * 'FAULT_HERE'.length;\n", 1000);
-    q.runs.clear();
-    for (int n = 0; n < 3; ++n) {
-        Argument value;
-        value.value = HostValue(n);
-        q.runs.push_back({value});
-    }
+    q.runs = numberedRuns(3);
     const WallOutcome out = runInWorker(q, {});
     EXPECT_EQ(int(out.end), int(WallOutcome::End::Timeout)) << out.cause;
     // The first run's result went out while the second hung, before the host killed it.
@@ -433,12 +440,7 @@ TEST(ScriptWall, a_result_taken_past_its_runs_deadline_is_a_timeout)
              Row {0, WallOutcome::End::Timeout, 0}, Row {1, WallOutcome::End::Timeout, 1}}) {
         SCOPED_TRACE(row.held);
         Request q = plainRequest("int main(int n) => n * 10;\n", 1500);
-        q.runs.clear();
-        for (int n = 0; n < 3; ++n) {
-            Argument value;
-            value.value = HostValue(n);
-            q.runs.push_back({value});
-        }
+        q.runs = numberedRuns(3);
         WallHandlers handlers;
         std::vector<int64_t> taken;
         handlers.result = [&](size_t item, RunResult &result) {
@@ -462,12 +464,7 @@ TEST(ScriptWall, the_latest_end_after_the_deadline_is_the_latest_of_all_runs)
     constexpr int64_t kDeadlineMs = 1000;
     Request q = plainRequest("int main(int n) { while (true) {} }\n", kDeadlineMs);
     q.stopAtTimeout = false;
-    q.runs.clear();
-    for (int n = 0; n < 2; ++n) {
-        Argument value;
-        value.value = HostValue(n);
-        q.runs.push_back({value});
-    }
+    q.runs = numberedRuns(2);
     resetWallStats();
     const WallOutcome out = runInWorker(q, {});
     const int64_t latest = wallStats().latestEndAfterDeadlineMs;
