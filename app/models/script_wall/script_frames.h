@@ -49,8 +49,9 @@ inline constexpr size_t kContainerCost = 128;
 inline constexpr size_t kEntryCost = 16;
 inline constexpr size_t textCost(size_t bytes)
 {
-    // A long text's blocks are mapped whole pages.
-    return bytes == 0 ? 0 : 3 * bytes + bytes / 512 + 56;
+    // A short text is held within its host value's slot; a long one's blocks are mapped whole
+    // pages.
+    return bytes == 0 ? 0 : bytes < 16 ? 2 * bytes + 40 : 3 * bytes + bytes / 512 + 56;
 }
 
 // What may cross the wall for one request, in each direction. The worker keeps to it, so a
@@ -63,8 +64,8 @@ struct WallBudget
     size_t callsCost = size_t(16) << 20;
     // One run's result, and all the results of the request: what the host holds of them at its
     // peak, with room beside it for the request's own work under 64 MiB.
-    size_t resultCost = size_t(48) << 20;
-    size_t resultsCost = size_t(48) << 20;
+    size_t resultCost = size_t(52) << 20;
+    size_t resultsCost = size_t(52) << 20;
     // All the request's notifications (log and print lines), in frame bytes.
     size_t noticeBytes = size_t(8) << 20;
     // To the worker: one answer to a call, and the answers the host holds at once (queued and
