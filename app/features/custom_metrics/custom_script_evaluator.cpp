@@ -377,7 +377,7 @@ std::vector<CustomScriptEvaluateResult> IsolatedScriptEvaluator::evaluateAll(con
                 value = Value(ValueMap {{QStringLiteral("result"), value}});
             results[sent[item]].originalResult = std::move(value);
         };
-        const s::wall::WallOutcome outcome = s::wall::runInWorker(request, handlers);
+        s::wall::WallOutcome outcome = s::wall::runInWorker(request, handlers);
         noteUnsetBounds(outcome);
         if (outcome.end == s::wall::WallOutcome::End::CompileFailed) {
             for (size_t i : sent)
@@ -406,7 +406,7 @@ std::vector<CustomScriptEvaluateResult> IsolatedScriptEvaluator::evaluateAll(con
                 }
                 continue;
             }
-            const s::RunResult &run = outcome.results[k];
+            s::RunResult &run = outcome.results[k];
             if (run.status == s::RunStatus::Timeout) {
                 results[i].errors << E::timeoutText(limit);
                 limitError = results[i].errors.back();
@@ -414,6 +414,8 @@ std::vector<CustomScriptEvaluateResult> IsolatedScriptEvaluator::evaluateAll(con
             }
             if (run.status != s::RunStatus::Ok) {
                 fail(i, QString::fromStdString(run.error));
+                // The worker's text goes once the error is made of it: not both, for every run.
+                std::string().swap(run.error);
                 if (run.status == s::RunStatus::HeapLimit)
                     limitError = results[i].errors.back();
                 continue;

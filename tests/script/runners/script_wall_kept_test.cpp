@@ -434,6 +434,7 @@ TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
             const QString program = QStringLiteral("dynamic main() => %1;\n").arg(row.value);
             std::shared_ptr<const void> kept;
             QString error;
+            int64_t transcript = 0; // the reply's JSON text, which the transcript keeps
             const test::Growth growth = hostGrowth([&] {
                 if (throughTool) {
                     ServiceRegistry registry;
@@ -442,6 +443,7 @@ TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
                         = std::make_shared<Value>(runCodeTool(registry, {{"code", program}}));
                     auto json = std::make_shared<QString>(toJsonText(*reply));
                     error = reply->toMap().value(u"error").toString();
+                    transcript = int64_t(json->size()) * int64_t(sizeof(QChar));
                     kept = std::make_shared<
                         std::pair<std::shared_ptr<Value>, std::shared_ptr<QString>>>(reply, json);
                 } else {
@@ -456,9 +458,10 @@ TEST(WhatTheHostKeeps, results_cost_the_host_what_they_are_measured_at)
                 error.isEmpty() ? "returned" : error.left(70).simplified().toStdString().c_str(),
                 (long long)(growth.peak >> 20), (long long)(growth.beyondKept >> 20));
             EXPECT_EQ(error.isEmpty(), row.returned) << error.left(300).toStdString();
-            // What is kept counts too: the host never holds more at once, kept or not.
+            // What is kept counts too: the host never holds more at once, kept or not, beside
+            // the transcript's own text of the reply.
             if (kResidentMeasured) {
-                EXPECT_LT(growth.peak, kGrowthBound);
+                EXPECT_LT(growth.peak - transcript, kGrowthBound);
             }
         }
     }
