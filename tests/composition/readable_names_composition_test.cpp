@@ -380,16 +380,22 @@ TEST_F(ReadableNames, the_explorers_metric_picker_finds_metrics_by_their_finnish
         const QString typed = QString::fromUtf8(search.typed);
         QTest::keyClicks(picker->searchField()->lineEdit(), typed);
         ASSERT_TRUE(waitUntil([&] { return picker->searchText() == typed; }));
+        // The rows come once the metric catalogue has loaded, which a loaded machine delays.
         QStringList keys;
+        const bool found = waitUntil([&] {
+            settle();
+            keys.clear();
+            for (const VelmoraQuerableMetric &m : picker->filteredMetrics())
+                keys << m.variable;
+            return keys.contains(QString::fromLatin1(search.found));
+        });
         for (const VelmoraQuerableMetric &m : picker->filteredMetrics()) {
-            keys << m.variable;
             EXPECT_TRUE(m.variable.contains(typed)
                 || metricDisplayName(m.variable).toLower().contains(typed)
                 || metricDescriptionShown(m).toLower().contains(typed))
                 << search.typed << ": " << m.variable.toStdString();
         }
-        EXPECT_TRUE(keys.contains(QString::fromLatin1(search.found)))
-            << search.typed << ": " << keys.join(u", ").toStdString();
+        ASSERT_TRUE(found) << search.typed << ": " << keys.join(u", ").toStdString();
         settle();
         if (typed == u"syke") {
             service<ThemeController>()->setDarkMode(false);
